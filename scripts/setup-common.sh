@@ -1,0 +1,44 @@
+# Shared by run.sh and test.sh: installs what is missing, then configures and builds.
+# shellcheck shell=bash
+
+TAMO_PACKAGES=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-l10n-tools libgl-dev
+    libpugixml-dev libgtest-dev libgmock-dev libbenchmark-dev
+    fonts-noto-cjk locales ser2net socat xvfb xauth
+)
+
+tamo_install_missing() {
+    local missing=()
+    local pkg
+    for pkg in "${TAMO_PACKAGES[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$pkg")
+        fi
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        local sudo=""
+        if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+        export DEBIAN_FRONTEND=noninteractive
+        $sudo apt-get update -qq
+        $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    fi
+    # Wire numbers are tested under a German locale as well.
+    if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+        local sudo=""
+        if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+        if [ -f /etc/locale.gen ]; then
+            $sudo sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen
+            grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
+            $sudo locale-gen >/dev/null
+        fi
+    fi
+}
+
+tamo_build() {
+    local dir="$1"
+    shift
+    cmake -S "$TAMO_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+    cmake --build "$dir" --parallel "$(nproc)"
+}
