@@ -7,6 +7,7 @@
 #include <QLoggingCategory>
 #include <QProcess>
 
+#include "FormTamoServiceprotoLanguage.h"
 #include "unitTranslationTable.h"
 
 Q_LOGGING_CATEGORY(lcI18N, "tamo.i18n")
@@ -15,6 +16,9 @@ namespace {
 
 // The program does not react while the translator works in the editor, however long that takes.
 constexpr int kWaitUntilEditorEnds = -1;
+
+// Marks a button already connected to the protocol table's editing.
+const char* const kProtocolEditingProperty = "tamoProtocolTranslation";
 
 bool g_translationEditing = false;
 QString g_folder;
@@ -95,4 +99,15 @@ void EditTranslations(TTranslationTable& table, const QString& fileName,
     LoadIfPresent(table, fileName);
     if (languageChanged)
         languageChanged();
+}
+
+void PrepareProtocolTranslationEditing(QAbstractButton* button) {
+    TTranslationTable& table = TfrmTamoServiceprotoLanguage::Instance().Table();
+    const QString& fileName = TfrmTamoServiceprotoLanguage::kTableFileName;
+    if (button && !button->property(kProtocolEditingProperty).toBool()) {
+        button->setProperty(kProtocolEditingProperty, true);
+        QObject::connect(button, &QAbstractButton::clicked, button,
+                         [&table, fileName] { EditTranslations(table, fileName); });
+    }
+    PrepareTranslationEditing(table, fileName, button);
 }

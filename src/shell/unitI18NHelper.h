@@ -31,3 +31,8 @@ void PrepareTranslationEditing(TTranslationTable& table, const QString& fileName
 // cannot be started is not reported.
 void EditTranslations(TTranslationTable& table, const QString& fileName,
                       const std::function<void()>& languageChanged = {});
+
+// The same for the protocol's message table (TfrmTamoServiceprotoLanguage), which has no window of its
+// own: the start-up window offers it on a button of its own. The button is connected to
+// EditTranslations once, however often this is called.
+void PrepareProtocolTranslationEditing(QAbstractButton* button);

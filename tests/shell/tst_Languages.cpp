@@ -320,6 +320,29 @@ private slots:
         QCOMPARE(seen.Text("Lese Event"), QString("Reading Event no."));
     }
 
+    // The protocol's messages are edited the same way; the protocol layer sees the edited text.
+    void protocolTableIsEditedOnItsOwnButton() {
+        QTemporaryDir folder;
+        MakeEditor(
+            folder.path(),
+            "printf '[Strings]\\nError101~!@#$n~!@#$d~!@#$Edited timeout~!@#$~!@#$~!@#$~!@#$~!@#$~!@#$\\n' "
+            ">> \"$1\"\n");
+        SetTranslationFolder(folder.path());
+        SetTranslationEditing(true);
+        QPushButton button;
+        PrepareProtocolTranslationEditing(&button);
+        PrepareProtocolTranslationEditing(&button);
+        QCOMPARE(button.toolTip(), QString("TamoServiceProtocol.sil"));
+        QVERIFY(button.isEnabled());
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(ProtocolText("Error101"), QString("Edited timeout"));
+        QCOMPARE(ProtocolText("Error102"), QString("Invalid header format"));
+        // Connected once: one editor run appended one row.
+        QFile file(folder.filePath("TamoServiceProtocol.sil"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().count("Edited timeout"), 1);
+    }
+
     // An editor that cannot be started is not reported; the file is still written and read back.
     void editTranslationsWithoutEditor() {
         QTemporaryDir folder;
