@@ -1,8 +1,8 @@
 #pragma once
 
-#include <exception>
 #include <QByteArray>
 #include <QString>
+#include <exception>
 
 // Exceptions of the service protocol. Messages are shown to the user or matched by callers
 // (the silent cancel), so they are kept exactly as raised.
@@ -50,22 +50,7 @@ constexpr int TankTableTypeLocked = 107;
 constexpr int PlainError = 201;
 }  // namespace ResultCode
 
-// One row of the protocol's own text table: the key and its text per interface language, in the
-// language order of the translation tables (native, German, English, Chinese, Turkish, Italian,
-// Spanish, Russian, French).
-constexpr int kLanguageCount = 9;
-
-struct TProtocolTextRow {
-    const char* Key;
-    const char* Texts[kLanguageCount];
-};
-
-// The protocol's text rows: result-code texts, the version notice, and the vocabulary of input
-// sources and triggers.
-const TProtocolTextRow* ProtocolTextRows(int* count);
-
-// Text lookup for the protocol's keys in the active interface language. The language layer installs
-// its own lookup; until then the rows above are read directly with English as the active language.
-using TProtocolTextLookup = QString (*)(const QString& key);
-void SetProtocolTextLookup(TProtocolTextLookup lookup);
+// The protocol's text of `key` (result-code texts, the version notice, source-type and trigger texts)
+// in the active interface language; empty for a key without text. The texts live in the table of
+// TfrmTamoServiceprotoLanguage.
 QString ProtocolText(const QString& key);

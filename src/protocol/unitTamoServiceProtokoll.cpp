@@ -451,7 +451,7 @@ QString TTamoServiceProtokoll::GetProtocolErrorText(int code)
 
 QString TTamoServiceProtokoll::GetVersionNoticeText()
 {
-    return ProtocolText(QStringLiteral("VersionNotice"));
+    return ProtocolText(QStringLiteral("Versionshinweis"));
 }
 
 double TTamoServiceProtokoll::ParseVersionNumber(const QString& text)
