@@ -3,8 +3,7 @@
 #include <QAbstractSocket>
 #include <QSerialPort>
 
-TIODevicePort::TIODevicePort(QIODevice* device, QObject* parent) : TCommPort(parent), m_device(device)
-{
+TIODevicePort::TIODevicePort(QIODevice* device, QObject* parent) : TCommPort(parent), m_device(device) {
     if (!device)
         return;
     connect(device, &QIODevice::readyRead, this, &TCommPort::DataAvailable);
@@ -23,13 +22,11 @@ TIODevicePort::TIODevicePort(QIODevice* device, QObject* parent) : TCommPort(par
     }
 }
 
-bool TIODevicePort::IsOpen() const
-{
+bool TIODevicePort::IsOpen() const {
     return m_device && m_device->isOpen();
 }
 
-void TIODevicePort::FlushInBuffer()
-{
+void TIODevicePort::FlushInBuffer() {
     if (!IsOpen())
         return;
     if (auto* serial = qobject_cast<QSerialPort*>(m_device.data()))
@@ -38,27 +35,23 @@ void TIODevicePort::FlushInBuffer()
     m_device->readAll();
 }
 
-void TIODevicePort::FlushOutBuffer()
-{
+void TIODevicePort::FlushOutBuffer() {
     if (!IsOpen())
         return;
     if (auto* serial = qobject_cast<QSerialPort*>(m_device.data()))
         serial->clear(QSerialPort::Output);
 }
 
-void TIODevicePort::PutString(const QByteArray& data)
-{
+void TIODevicePort::PutString(const QByteArray& data) {
     if (IsOpen())
         m_device->write(data);
 }
 
-QByteArray TIODevicePort::ReadAll()
-{
+QByteArray TIODevicePort::ReadAll() {
     return IsOpen() ? m_device->readAll() : QByteArray();
 }
 
-void TIODevicePort::Close()
-{
+void TIODevicePort::Close() {
     if (m_device && m_device->isOpen())
         m_device->close();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <exception>
 #include <QByteArray>
 #include <QString>
+#include <exception>
 
 // Exceptions of the service protocol. Messages are shown to the user or matched by callers
 // (the silent cancel), so they are kept exactly as raised.

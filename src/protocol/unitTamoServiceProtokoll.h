@@ -154,6 +154,113 @@ public:
     virtual void ReadSensorTemperatures(int tank, int probeType);
     virtual void ReadSensorPositions(int tank, int probeType);
 
+    // ---- Settings of a tank / probe terminal
+    virtual void ReadDataSource(int tank);
+    virtual void WriteDataSource(int tank, int source);
+    virtual void ReadStickType(int tank);
+    virtual void ReadProductName(int tank);
+    virtual void WriteProductName(int tank, const QString& name);
+    virtual void ReadProductCode(int tank);
+    virtual void WriteProductCode(int tank, int code);
+    virtual void ReadDeliveryThreshold(int tank);
+    virtual void WriteDeliveryThreshold(int tank, double threshold);
+    virtual void ReadProbeSerialNo(int tank);
+    virtual void WriteProbeSerialNo(int tank, int serialNo);
+    virtual void ReadPermFillingRate(int tank);
+    virtual void WritePermFillingRate(int tank, double rate);
+    virtual void ReadMudSuppression(int tank);
+    virtual void WriteMudSuppression(int tank, int on);
+    virtual void ReadRefTemperature(int tank);
+    virtual void WriteRefTemperature(int tank, double temperature);
+    virtual void ReadProbeOffset(int tank);
+    virtual void WriteProbeOffset(int tank, int offset);
+    virtual void ReadFloatOffset(int tank);
+    virtual void WriteFloatOffset(int tank, int offset);
+    virtual void ReadQualityCode(int tank);
+    virtual void WriteQualityCode(int tank, int code);
+    virtual void ReadProductDensity(int tank);
+    virtual void WriteProductDensity(int tank, double density);
+    virtual void ReadExpansionCoeff(int tank);
+    virtual void WriteExpansionCoeff(int tank, double coeff);
+    virtual void ReadDispSumpId(int tank);
+    virtual void WriteDispSumpId(int tank, int id);
+    // ... indexed: tank alarm index 0..6, density index 0..1, density alarm index 0..8
+    virtual void ReadTankAlarmLimit(int tank, int alarmIndex);
+    virtual void WriteTankAlarmLimit(int tank, int alarmIndex, double value);
+    virtual void ReadDensityOffset(int tank, int densityIndex);
+    virtual void WriteDensityOffset(int tank, int densityIndex, double offset);
+    virtual void ReadDensityAlarmLimit(int tank, int alarmIndex);
+    virtual void WriteDensityAlarmLimit(int tank, int alarmIndex, int value);
+    // ... of one probe of a tank
+    virtual void ReadSensorSerialNo(int tank, int probeType);
+    virtual void WriteSensorSerialNo(int tank, int probeType, int serialNo);
+    virtual void ReadSensorAlarmLimit(int tank, int probeType, int alarmIndex);
+    virtual void WriteSensorAlarmLimit(int tank, int probeType, int alarmIndex, double value);
+    virtual void ReadSensorOffset(int tank, int probeType);
+    virtual void WriteSensorOffset(int tank, int probeType, int offset);
+    virtual void ReadPressureSensorType(int tank, int probeType);
+
+    // ---- Tank tables. Size and type refusals (106, 107) fail through ReportError without an exchange.
+    virtual void ReadTankTableType(int tank);
+    virtual void WriteTankTableType(int tank, int type);
+    // Choose the "ZP" forms below by themselves for a large table.
+    virtual void ReadTankTableSize(int tank);
+    virtual void WriteTankTableSize(int tank, int size);
+    virtual void ReadTankTableSizeLarge(int tank);
+    virtual void WriteTankTableSizeLarge(int tank, int size);
+    // Whether the size suits the tank's table type; reports 106 when it does not.
+    bool CheckTableSize(int tank, int size);
+    virtual void ReadVolumeUnits(int tank);
+    virtual void WriteVolumeUnits(int tank, int unit);
+    virtual void ReadTankTableChecksum(int tank);
+    virtual void ReadTankTableLevel(int tank, int row);
+    virtual void WriteTankTableLevel(int tank, int row, double level);
+    virtual void ReadTankTableLevelFine(int tank, int row);
+    virtual void WriteTankTableLevelFine(int tank, int row, double level);
+    virtual void ReadTankTableVolume(int tank, int row);
+    virtual void WriteTankTableVolume(int tank, int row, double volume);
+    virtual void ReadTankTableBlock(int tank, int firstRow, int count);
+    virtual void WriteTankTableBlock(int tank, const TTankTableBlock& block);
+
+    // ---- Probe search, alarm tests, passwords
+    virtual void StartProbeScan(int scanType);
+    virtual void StartProbeScanForType(int scanType, int probeType);
+    virtual void ReadScanState();
+    virtual void ReadScanResult(int tank);
+    virtual void TestTankAlarm(int tank, int alarm);
+    virtual void TestSensorAlarm(int tank, int probeType, int alarm);
+    virtual void ReadPasswordActive();
+    virtual void ReadAccessStatus();
+    virtual void ReadPasswordChallenge();
+    // A refusal ("ERROR 7") completes too; PasswordAccepted / NewPasswordAccepted tell the outcome.
+    virtual void CheckPassword(int level, int response);
+    virtual void ChangePassword(const QString& password);
+    virtual void SetAccessStatus(int value);
+    virtual void ReadPasswordLockTime();
+    // The response to a challenge for a level-0 check.
+    static quint16 PasswordResponse(int challenge, int password);
+
+    // ---- I/O boxes (box 1..8, box type 0 input / 1 output, input 1..8) and output events (0..64)
+    virtual void ReadIOBoxSerialNo(int box, int boxType);
+    virtual void WriteIOBoxSerialNo(int box, int boxType, int serialNo);
+    virtual void ReadOutputBoxTimeout(int box);
+    virtual void WriteOutputBoxTimeout(int box, int timeout);
+    virtual void ReadOutputBoxOptions(int box);
+    virtual void WriteOutputBoxOptions(int box, int options);
+    virtual void ReadInputConfig(int box, int input);
+    virtual void WriteInputConfig(int box, int input, const TInputConfig& config);
+    virtual void ReadInputStates(int box);
+    virtual void ReadOutputStates(int box);
+    virtual void ReadInputBoxStatus(int box);
+    virtual void ReadOutputBoxStatus(int box);
+    virtual void ReadOutputModes();
+    virtual void WriteOutputModes(int modes);
+    virtual void ReadEventSetting();
+    virtual void ReadEventActive(int event);
+    virtual void WriteEventActive(int event, int active);
+    virtual void ReadEventConfig(int event);
+    virtual void WriteEventConfig(int event, const TEventConfig& config);
+
     // ---- Data image: control unit
     double SoftwareVersion() const { return m_Image->SoftwareVersion; }
     QString VersionText() const { return m_Image->VersionText; }
@@ -304,7 +411,17 @@ protected:
     void RequestUnit(const QString& command, const QString& name, int kind, int timeOut);
     // A write of the control unit itself, confirmed by reading `readCommand`.
     void WriteUnit(const QString& writeCommand, const QString& writeName, int writeKind,
-                   const QString& readCommand, int readKind);
+                   const QString& readCommand, int readKind, const QString& readName = QString());
+    // "RT" t2 key, labelled `label`.
+    void ReadSetting(int tank, const QString& label, const QString& key, int kind);
+    // "PT" t2 key "=" value, confirmed by "RT" t2 key; the write label is the read label with "PT".
+    void WriteSetting(int tank, const QString& readLabel, const QString& key, const QString& value,
+                      int readKind, int writeKind);
+    void WriteSettingInt(int tank, const QString& readLabel, const QString& key, int value, int width,
+                         int readKind, int writeKind);
+    void WriteSettingNumber(int tank, const QString& readLabel, const QString& key, double value,
+                            const QString& text, int readKind, int writeKind);
+    void RequestProbeSetting(int tank, int probeType, const QString& label, const QString& key, int kind);
     // Throws "<label>: Illegal Parameter - TankNum" for a tank outside 1..16.
     static void CheckTank(int tank, const QString& label);
     // Throws "<label>: Illegal Parameter - ProbeType" for a probe type outside 0..8.
@@ -323,6 +440,10 @@ protected:
     // The answer prefix of a tank request: head, tank, tail and "=".
     QString TankAnswer(const QString& head, const QString& tail = QString()) const {
         return head + T2() + tail + QLatin1Char('=');
+    }
+    // The answer prefix of a box request: head, box, tail and "=".
+    QString BoxAnswer(const QString& head, const QString& tail = QString()) const {
+        return head + Field(ReqIOBox, 2) + tail + QLatin1Char('=');
     }
     QChar ReqProbeLetter() const { return ProbeTypeLetter(ReqProbeType); }
 
@@ -366,6 +487,9 @@ protected:
     QDateTime PendingDateTime;
     double PendingNumber = 0.0;
     TPortParams PendingPortParams;
+    TInputConfig PendingInputConfig;
+    TEventConfig PendingEventConfig;
+    TTankTableBlock PendingBlock;
 
     // Request context: indices of the last request, for rebuilding the answer prefix.
     int ReqTank = 0;
@@ -397,6 +521,11 @@ private:
     static void RegisterControlUnitKinds(TKindTable& table);
     static void RegisterMeasuredValueKinds(TKindTable& table);
     static void RegisterMeasuredSpecialKinds(TKindTable& table);
+    static void RegisterTankSettingKinds(TKindTable& table);
+    static void RegisterProbeSettingKinds(TKindTable& table);
+    static void RegisterTankTableKinds(TKindTable& table);
+    static void RegisterScanAlarmPasswordKinds(TKindTable& table);
+    static void RegisterIOBoxKinds(TKindTable& table);
 
     void HandleLine(const QString& line);
     void HandleTransportRepeat();
@@ -418,6 +547,15 @@ private:
     void RequestDensity(int tank, int densityIndex, const QString& head, int kind);
     int ParsePortParams(const QString& answer, const QString& prefix, bool withMode, TPortParams& target);
     int ParseDateTime(const QString& answer);
+    bool UsesLargeTable(int tank) const;
+    void RequestTableRow(int tank, int row, int lastRow, const QString& label, const QString& key, int kind);
+    void WriteTableRow(int tank, int row, int lastRow, double value, int width, const QString& readLabel,
+                       const QString& key, int readKind, int writeKind);
+    int ParseTableRow(const QString& answer, const QString& key, int width,
+                      TTamoDataImage::TTableColumn& column);
+    int ParseTableBlock(const QString& answer);
+    int ParseScanResult(const QString& answer);
+    static int ParseUnsigned(const QString& value, int width, int& out);
     // Shared by the two multi-point readers; `positions` selects which half of the entries it fills.
     int ParseTempProfile(const QString& answer, const QString& prefix, bool positions);
 
