@@ -544,6 +544,8 @@ private:
         return i >= 1 && i < int(N) && j >= firstJ && j < int(M) ? a[size_t(i)][size_t(j)] : T{};
     }
 
+    // head, probe letter, tank: the request of one probe's measured value.
+    void RequestSensor(int tank, int probeType, const QString& label, const QString& head, int kind);
     void RequestDensity(int tank, int densityIndex, const QString& head, int kind);
     int ParsePortParams(const QString& answer, const QString& prefix, bool withMode, TPortParams& target);
     int ParseDateTime(const QString& answer);

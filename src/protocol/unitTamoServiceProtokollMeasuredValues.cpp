@@ -244,49 +244,37 @@ void TTamoServiceProtokoll::ReadFieldStrength(int tank) {
 // ---------------------------------------------------------------------------------------------
 // Values of one probe
 
-void TTamoServiceProtokoll::ReadSensorAlarm(int tank, int probeType) {
-    const QString label = QStringLiteral("Ax");
+void TTamoServiceProtokoll::RequestSensor(int tank, int probeType, const QString& label, const QString& head,
+                                          int kind) {
     CheckProbeType(probeType, label);
+    RequestTankProbe(tank, probeType, label, kind, head + ProbeTypeLetter(probeType) + Field(tank, 2));
+}
+
+void TTamoServiceProtokoll::ReadSensorAlarm(int tank, int probeType) {
     // The TAMO-Stick's own alarms are "AP" and "AW".
     if (probeType == 0)
-        throw Exception(label + QStringLiteral(": Illegal Parameter - ProbeType"));
-    RequestTankProbe(tank, probeType, label, kReadSensorAlarm,
-                     QLatin1Char('A') + ProbeTypeLetter(probeType) + Field(tank, 2));
+        throw Exception(QStringLiteral("Ax: Illegal Parameter - ProbeType"));
+    RequestSensor(tank, probeType, QStringLiteral("Ax"), QStringLiteral("A"), kReadSensorAlarm);
 }
 
 void TTamoServiceProtokoll::ReadSensorLevel(int tank, int probeType) {
-    const QString label = QStringLiteral("Lx");
-    CheckProbeType(probeType, label);
-    RequestTankProbe(tank, probeType, label, kReadSensorLevel,
-                     QLatin1Char('L') + ProbeTypeLetter(probeType) + Field(tank, 2));
+    RequestSensor(tank, probeType, QStringLiteral("Lx"), QStringLiteral("L"), kReadSensorLevel);
 }
 
 void TTamoServiceProtokoll::ReadSensorStatus(int tank, int probeType) {
-    const QString label = QStringLiteral("Sx");
-    CheckProbeType(probeType, label);
-    RequestTankProbe(tank, probeType, label, kReadSensorStatus,
-                     QLatin1Char('S') + ProbeTypeLetter(probeType) + Field(tank, 2));
+    RequestSensor(tank, probeType, QStringLiteral("Sx"), QStringLiteral("S"), kReadSensorStatus);
 }
 
 void TTamoServiceProtokoll::ReadSensorDataAge(int tank, int probeType) {
-    const QString label = QStringLiteral("DAx");
-    CheckProbeType(probeType, label);
-    RequestTankProbe(tank, probeType, label, kReadSensorDataAge,
-                     QStringLiteral("DA") + ProbeTypeLetter(probeType) + Field(tank, 2));
+    RequestSensor(tank, probeType, QStringLiteral("DAx"), QStringLiteral("DA"), kReadSensorDataAge);
 }
 
 void TTamoServiceProtokoll::ReadSensorBatteryState(int tank, int probeType) {
-    const QString label = QStringLiteral("XRFBx");
-    CheckProbeType(probeType, label);
-    RequestTankProbe(tank, probeType, label, kReadSensorBatteryState,
-                     QStringLiteral("XRFB") + ProbeTypeLetter(probeType) + Field(tank, 2));
+    RequestSensor(tank, probeType, QStringLiteral("XRFBx"), QStringLiteral("XRFB"), kReadSensorBatteryState);
 }
 
 void TTamoServiceProtokoll::ReadSensorFieldStrength(int tank, int probeType) {
-    const QString label = QStringLiteral("XRFFx");
-    CheckProbeType(probeType, label);
-    RequestTankProbe(tank, probeType, label, kReadSensorFieldStrength,
-                     QStringLiteral("XRFF") + ProbeTypeLetter(probeType) + Field(tank, 2));
+    RequestSensor(tank, probeType, QStringLiteral("XRFFx"), QStringLiteral("XRFF"), kReadSensorFieldStrength);
 }
 
 // ---------------------------------------------------------------------------------------------

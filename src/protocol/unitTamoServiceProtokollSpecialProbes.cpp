@@ -144,30 +144,25 @@ int TTamoServiceProtokoll::ParseTempProfile(const QString& answer, const QString
 
 void TTamoServiceProtokoll::ReadLomsData(int tank, int probeType) {
     CheckArgument(probeType == kLomsPipe || probeType == kLomsTank);
-    RequestTankProbe(tank, probeType, QStringLiteral("Dx"), kReadLomsData,
-                     QLatin1Char('D') + ProbeTypeLetter(probeType) + Field(tank, 2));
+    RequestSensor(tank, probeType, QStringLiteral("Dx"), QStringLiteral("D"), kReadLomsData);
 }
 
 void TTamoServiceProtokoll::ReadSludgeData(int tank, int probeType) {
     CheckArgument(probeType == kSludge);
-    RequestTankProbe(tank, probeType, QStringLiteral("Ds"), kReadSludgeData,
-                     QLatin1Char('D') + ProbeTypeLetter(probeType) + Field(tank, 2));
+    RequestSensor(tank, probeType, QStringLiteral("Ds"), QStringLiteral("D"), kReadSludgeData);
 }
 
 void TTamoServiceProtokoll::ReadPressureData(int tank, int probeType) {
     CheckArgument(probeType == kDrkPressure);
-    RequestTankProbe(tank, probeType, QStringLiteral("Dp"), kReadPressureData,
-                     QLatin1Char('D') + ProbeTypeLetter(probeType) + Field(tank, 2));
+    RequestSensor(tank, probeType, QStringLiteral("Dp"), QStringLiteral("D"), kReadPressureData);
 }
 
 void TTamoServiceProtokoll::ReadSensorTemperatures(int tank, int probeType) {
     CheckArgument(probeType == kStickTemp);
-    RequestTankProbe(tank, probeType, QStringLiteral("TVt"), kReadSensorTemperatures,
-                     QStringLiteral("TV") + ProbeTypeLetter(probeType) + Field(tank, 2));
+    RequestSensor(tank, probeType, QStringLiteral("TVt"), QStringLiteral("TV"), kReadSensorTemperatures);
 }
 
 void TTamoServiceProtokoll::ReadSensorPositions(int tank, int probeType) {
     CheckArgument(probeType == kStickTemp);
-    RequestTankProbe(tank, probeType, QStringLiteral("TPt"), kReadSensorPositions,
-                     QStringLiteral("TP") + ProbeTypeLetter(probeType) + Field(tank, 2));
+    RequestSensor(tank, probeType, QStringLiteral("TPt"), QStringLiteral("TP"), kReadSensorPositions);
 }

@@ -155,29 +155,14 @@ class TstIOBoxCommands : public QObject {
     Q_OBJECT
 
 private slots:
-    void reads_data() {
-        ProtocolCases::AddRows("row", int(Reads().size()), [](int i) { return Reads()[i].Name; });
-    }
-    void reads() {
-        QFETCH(int, row);
-        ProtocolCases::CheckRead(Reads()[size_t(row)]);
-    }
+    void reads_data() { ProtocolCases::AddRows(Reads()); }
+    void reads() { ProtocolCases::RunRow(Reads(), ProtocolCases::CheckRead); }
 
-    void writes_data() {
-        ProtocolCases::AddRows("row", int(Writes().size()), [](int i) { return Writes()[i].Name; });
-    }
-    void writes() {
-        QFETCH(int, row);
-        ProtocolCases::CheckWrite(Writes()[size_t(row)]);
-    }
+    void writes_data() { ProtocolCases::AddRows(Writes()); }
+    void writes() { ProtocolCases::RunRow(Writes(), ProtocolCases::CheckWrite); }
 
-    void argumentChecks_data() {
-        ProtocolCases::AddRows("row", int(Arguments().size()), [](int i) { return Arguments()[i].Name; });
-    }
-    void argumentChecks() {
-        QFETCH(int, row);
-        ProtocolCases::CheckArgument(Arguments()[size_t(row)]);
-    }
+    void argumentChecks_data() { ProtocolCases::AddRows(Arguments()); }
+    void argumentChecks() { ProtocolCases::RunRow(Arguments(), ProtocolCases::CheckArgument); }
 
     // The event's activation is a setting of its own: the configuration read neither changes nor
     // compares it.

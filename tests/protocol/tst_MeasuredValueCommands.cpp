@@ -151,21 +151,11 @@ class TstMeasuredValueCommands : public QObject {
     Q_OBJECT
 
 private slots:
-    void reads_data() {
-        ProtocolCases::AddRows("row", int(Reads().size()), [](int i) { return Reads()[i].Name; });
-    }
-    void reads() {
-        QFETCH(int, row);
-        ProtocolCases::CheckRead(Reads()[size_t(row)]);
-    }
+    void reads_data() { ProtocolCases::AddRows(Reads()); }
+    void reads() { ProtocolCases::RunRow(Reads(), ProtocolCases::CheckRead); }
 
-    void argumentChecks_data() {
-        ProtocolCases::AddRows("row", int(Arguments().size()), [](int i) { return Arguments()[i].Name; });
-    }
-    void argumentChecks() {
-        QFETCH(int, row);
-        ProtocolCases::CheckArgument(Arguments()[size_t(row)]);
-    }
+    void argumentChecks_data() { ProtocolCases::AddRows(Arguments()); }
+    void argumentChecks() { ProtocolCases::RunRow(Arguments(), ProtocolCases::CheckArgument); }
 
     void waterLevelReadsShareOneValue() {
         TProtocolFixture f;

@@ -86,17 +86,10 @@ class TstScanAlarmPasswordCommands : public QObject {
     Q_OBJECT
 
 private slots:
-    void reads_data() {
-        ProtocolCases::AddRows("row", int(Reads().size()), [](int i) { return Reads()[i].Name; });
-    }
-    void reads() {
-        QFETCH(int, row);
-        ProtocolCases::CheckRead(Reads()[size_t(row)]);
-    }
+    void reads_data() { ProtocolCases::AddRows(Reads()); }
+    void reads() { ProtocolCases::RunRow(Reads(), ProtocolCases::CheckRead); }
 
-    void commands_data() {
-        ProtocolCases::AddRows("row", int(Commands().size()), [](int i) { return Commands()[i].Name; });
-    }
+    void commands_data() { ProtocolCases::AddRows(Commands()); }
     void commands() {
         QFETCH(int, row);
         const TCommandCase& c = Commands()[size_t(row)];
@@ -110,13 +103,8 @@ private slots:
         QVERIFY(f.engine.IsIdle());
     }
 
-    void argumentChecks_data() {
-        ProtocolCases::AddRows("row", int(Arguments().size()), [](int i) { return Arguments()[i].Name; });
-    }
-    void argumentChecks() {
-        QFETCH(int, row);
-        ProtocolCases::CheckArgument(Arguments()[size_t(row)]);
-    }
+    void argumentChecks_data() { ProtocolCases::AddRows(Arguments()); }
+    void argumentChecks() { ProtocolCases::RunRow(Arguments(), ProtocolCases::CheckArgument); }
 
     void searchIsRememberedBeforeItIsSent() {
         TProtocolFixture f;

@@ -100,9 +100,17 @@ struct TArgumentCase {
 // Table-driven checks shared by the command group tests.
 namespace ProtocolCases {
 
-inline void AddRows(const char* column, int count, const std::function<const char*(int)>& name) {
-    QTest::addColumn<int>(column);
-    for (int i = 0; i < count; ++i) QTest::newRow(name(i)) << i;
+// One test row per entry of a case table, fetched again by its index.
+template <typename Row>
+void AddRows(const std::vector<Row>& rows) {
+    QTest::addColumn<int>("row");
+    for (size_t i = 0; i < rows.size(); ++i) QTest::newRow(rows[i].Name) << int(i);
+}
+
+template <typename Row, typename Check>
+void RunRow(const std::vector<Row>& rows, Check check) {
+    QFETCH(int, row);
+    check(rows[size_t(row)]);
 }
 
 // The read sends its line and stores the answered value; a later bad answer leaves that value alone.
