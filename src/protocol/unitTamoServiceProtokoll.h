@@ -476,6 +476,11 @@ protected:
     void SetLastCommandName(const QString& name) { m_LastCommandName = name; }
     void SetState(TState state) { m_State = state; }
     void SetResetSeen(bool on) { m_ResetSeen = on; }
+    // The simulated unit starts its searches without sending, but they must shape "RT_E" all the same.
+    void SetLastScan(int scanType, quint8 variant) {
+        m_LastScanType = scanType;
+        m_LastScanVariant = variant;
+    }
 
     TRequest Current;
     TRequest ReadBack;
