@@ -169,6 +169,21 @@ private slots:
         QCOMPARE(f.engine.ScanResult(3), result);
     }
 
+    // Dotted results are kept as one integer; only the getter splits them again.
+    void dottedScanResultsAreStoredAsOneNumber() {
+        TProtocolFixture f;
+        f.engine.StartProbeScan(2);
+        f.Answer("OK");
+        f.engine.ReadScanResult(3);
+        f.Answer("RT 3E=01.23");
+        QCOMPARE(f.engine.Image().ScanResult[3], 123);
+        f.engine.StartProbeScanForType(2, 0);
+        f.Answer("OK");
+        f.engine.ReadScanResult(3);
+        f.Answer("RT 3E=001.002.003");
+        QCOMPARE(f.engine.Image().ScanResult[3], 1002003);
+    }
+
     void scanResultPrefix() {
         TProtocolFixture f;
         f.engine.StartProbeScan(4);
