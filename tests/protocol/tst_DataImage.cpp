@@ -96,6 +96,20 @@ private slots:
         QCOMPARE(p.TankTableVolume(17, 1), 0.0);
     }
 
+    // Every kind of the command set has its parser, and exactly the writes have a read-back rule;
+    // two groups claiming the same kind would leave another one empty.
+    void kindTableIsComplete() {
+        const QList<int> writes = {23, 25, 27, 29,  31,  33,  35,  37,  42,  44,  47,  49,  53,  55,  57, 60,
+                                   62, 64, 66, 68,  70,  72,  74,  76,  78,  80,  82,  84,  86,  88,  90, 92,
+                                   94, 96, 98, 100, 102, 104, 107, 109, 111, 115, 125, 127, 135, 145, 147};
+        const auto& table = TProtocolProbe::KindTable();
+        for (int kind = 0; kind <= TTamoServiceProtokoll::kMaxKind; ++kind) {
+            QVERIFY2(table[size_t(kind)].Parse, qPrintable(QString::number(kind)));
+            QVERIFY2(bool(table[size_t(kind)].Verify) == writes.contains(kind),
+                     qPrintable(QString::number(kind)));
+        }
+    }
+
     void letters() {
         QCOMPARE(QString(TTamoServiceProtokoll::ProbeTypeLetter(0)), QString("a"));
         QCOMPARE(QString(TTamoServiceProtokoll::ProbeTypeLetter(4)), QString("l"));

@@ -12,6 +12,7 @@
 class TProtocolProbe : public TTamoServiceProtokoll {
 public:
     using TTamoServiceProtokoll::Image;
+    using TTamoServiceProtokoll::KindTable;
     using TTamoServiceProtokoll::ReqTank;
 
     void SetSoftwareVersion(double version) { Image().SoftwareVersion = version; }
