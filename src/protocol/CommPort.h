@@ -1,10 +1,9 @@
 #pragma once
 
 #include <QByteArray>
-#include <QObject>
 #include <QIODevice>
+#include <QObject>
 #include <QPointer>
-
 
 // What the line transport needs of a communication link. Serial ports, network sockets and the
 // modem line all fit behind it; tests put a scripted port in its place.

@@ -1,50 +1,44 @@
 #include "StringTools.h"
 
-#include <algorithm>
-#include <cmath>
 #include <QLocale>
 #include <QStringList>
+#include <algorithm>
+#include <cmath>
 
 #include "TamoServiceprotoDefinitions.h"
 
 namespace StringTools {
 
-QString RightPart(const QString& text, int n)
-{
+QString RightPart(const QString& text, int n) {
     if (n <= 0)
         return {};
     return text.size() <= n ? text : text.right(n);
 }
 
-QString LeftPart(const QString& text, int n)
-{
+QString LeftPart(const QString& text, int n) {
     if (n <= 0)
         return {};
     return text.size() <= n ? text : text.left(n);
 }
 
-QString ExtractField(const QString& text, int n, QChar separator)
-{
+QString ExtractField(const QString& text, int n, QChar separator) {
     if (n <= 0)
         return {};
     const QStringList fields = text.split(separator);
     return n <= fields.size() ? fields.at(n - 1) : QString();
 }
 
-QString PadLeft(const QString& text, int n)
-{
+QString PadLeft(const QString& text, int n) {
     return PadLeftWith(text, QLatin1Char(' '), n);
 }
 
-QString PadLeftWith(const QString& text, QChar fill, int n)
-{
+QString PadLeftWith(const QString& text, QChar fill, int n) {
     if (n <= 0)
         return {};
     return RightPart(QString(n, fill) + text, n);
 }
 
-double StrToFloatSep(const QString& text, QChar separator)
-{
+double StrToFloatSep(const QString& text, QChar separator) {
     QString s = text.trimmed();
     const qsizetype pos = s.indexOf(separator);
     if (separator != QLatin1Char('.')) {
@@ -63,8 +57,7 @@ double StrToFloatSep(const QString& text, QChar separator)
     return value;
 }
 
-QString FloatToStrSep(TFloatFormat format, int precision, int digits, QChar separator, double value)
-{
+QString FloatToStrSep(TFloatFormat format, int precision, int digits, QChar separator, double value) {
     precision = std::clamp(precision, 1, 18);
     digits = std::clamp(digits, 0, 18);
     QString s;
@@ -91,13 +84,11 @@ QString FloatToStrSep(TFloatFormat format, int precision, int digits, QChar sepa
     return s;
 }
 
-bool StartsTextIgnoreCase(const QString& text, const QString& prefix)
-{
+bool StartsTextIgnoreCase(const QString& text, const QString& prefix) {
     return text.startsWith(prefix, Qt::CaseInsensitive);
 }
 
-QString ReplaceCharRuns(const QString& text, QChar ch, const QString& replacement)
-{
+QString ReplaceCharRuns(const QString& text, QChar ch, const QString& replacement) {
     QString result;
     result.reserve(text.size());
     bool inRun = false;

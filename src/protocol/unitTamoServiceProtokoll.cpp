@@ -1,6 +1,7 @@
 #include "unitTamoServiceProtokoll.h"
 
 #include <cmath>
+#include <QLocale>
 #include <QLoggingCategory>
 
 #include "StringTools.h"
@@ -158,6 +159,50 @@ void TTamoServiceProtokoll::ReportError(int code)
     Fire(OnRequestFailed);
 }
 
+void TTamoServiceProtokoll::RequestUnit(const QString& command, const QString& name, int kind, int timeOut)
+{
+    EnsureIdle();
+    BuildRequest(Current, command, timeOut, false, name, kind);
+    StartRequest(Current);
+}
+
+void TTamoServiceProtokoll::WriteUnit(const QString& writeCommand, const QString& writeName, int writeKind,
+                                      const QString& readCommand, int readKind, const QString& readName)
+{
+    EnsureIdle();
+    BuildRequest(Current, writeCommand, WriteTimeOut, true, writeName, writeKind);
+    BuildRequest(ReadBack, readCommand, ReadTimeOut, false, readName.isEmpty() ? readCommand : readName, readKind);
+    StartRequest(Current);
+}
+
+void TTamoServiceProtokoll::CheckTank(int tank, const QString& label)
+{
+    if (!IsValidTank(tank))
+        throw Exception(label + QStringLiteral(": Illegal Parameter - TankNum"));
+}
+
+void TTamoServiceProtokoll::CheckProbeType(int probeType, const QString& label)
+{
+    if (probeType < 0 || probeType >= TTamoDataImage::kProbeTypeCount)
+        throw Exception(label + QStringLiteral(": Illegal Parameter - ProbeType"));
+}
+
+void TTamoServiceProtokoll::CheckArgument(bool ok)
+{
+    if (!ok)
+        throw Exception(kIllegalParameter);
+}
+
+QString TTamoServiceProtokoll::FixedField(double value, int decimals, int width)
+{
+    return StringTools::PadLeft(QString::number(value, 'f', decimals), width);
+}
+
+QString TTamoServiceProtokoll::SignedFixedField(double value, int decimals, int width)
+{
+    return (value < 0.0 ? QStringLiteral("-") : QStringLiteral("+")) + FixedField(std::abs(value), decimals, width);
+}
+
 void TTamoServiceProtokoll::SetProtocolOverride(int mode)
 {
     if (mode < 0 || mode > 2)
@@ -301,6 +346,13 @@ const TTamoServiceProtokoll::TKindTable& TTamoServiceProtokoll::KindTable()
         TKindTable t{};
         RegisterEngineKinds(t);
         RegisterControlUnitKinds(t);
+        RegisterMeasuredValueKinds(t);
+        RegisterMeasuredSpecialKinds(t);
+        RegisterTankSettingKinds(t);
+        RegisterProbeSettingKinds(t);
+        RegisterTankTableKinds(t);
+        RegisterScanAlarmPasswordKinds(t);
+        RegisterIOBoxKinds(t);
         return t;
     }();
     return table;
@@ -308,21 +360,21 @@ const TTamoServiceProtokoll::TKindTable& TTamoServiceProtokoll::KindTable()
 
 void TTamoServiceProtokoll::RegisterEngineKinds(TKindTable& table)
 {
-    table[kOverrideKind].Parse = &TTamoServiceProtokoll::ParseOk;
+    table[kOverrideKind].Parse = &ParseOkAnswer;
 }
 
 int TTamoServiceProtokoll::ParseAnswer(int kind, const QString& answer)
 {
     if (kind < 0 || kind > kMaxKind || !KindTable()[size_t(kind)].Parse)
         throw Exception(kImplementationIncomplete);
-    return (this->*KindTable()[size_t(kind)].Parse)(answer);
+    return KindTable()[size_t(kind)].Parse(*this, answer);
 }
 
 bool TTamoServiceProtokoll::VerifyWrite(int kind) const
 {
     if (kind < 0 || kind > kMaxKind || !KindTable()[size_t(kind)].Verify)
         throw Exception(kImplementationIncomplete);
-    return (this->*KindTable()[size_t(kind)].Verify)();
+    return KindTable()[size_t(kind)].Verify(*this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -341,8 +393,17 @@ int TTamoServiceProtokoll::ExpectOk(const QString& answer)
     return answer == kOk ? ResultCode::Ok : ResultCode::InvalidHeader;
 }
 
-int TTamoServiceProtokoll::ParseOk(const QString& answer)
+int TTamoServiceProtokoll::ParseOkAnswer(TTamoServiceProtokoll&, const QString& answer)
 {
+    return ExpectOk(answer);
+}
+
+int TTamoServiceProtokoll::ParseOkOrReset(TTamoServiceProtokoll& self, const QString& answer)
+{
+    if (answer == QLatin1String("RESET")) {
+        self.m_ResetSeen = true;
+        return ResultCode::Ok;
+    }
     return ExpectOk(answer);
 }
 
@@ -425,6 +486,57 @@ int TTamoServiceProtokoll::ParseFixed(const QString& value, int width, int decim
     return ResultCode::Ok;
 }
 
+int TTamoServiceProtokoll::ParseNumber(const QString& text, double& out)
+{
+    qsizetype i = 0;
+    if (i < text.size() && IsSign(text[i]))
+        ++i;
+    int digits = 0;
+    int points = 0;
+    for (; i < text.size(); ++i) {
+        if (IsDigit(text[i]))
+            ++digits;
+        else if (text[i] == QLatin1Char('.') && ++points == 1)
+            continue;
+        else
+            return ResultCode::InvalidData;
+    }
+    if (digits == 0)
+        return ResultCode::InvalidData;
+    bool ok = false;
+    const double number = QLocale::c().toDouble(text, &ok);
+    if (!ok || !std::isfinite(number))
+        return ResultCode::InvalidData;
+    out = number;
+    return ResultCode::Ok;
+}
+
+int TTamoServiceProtokoll::StoreInteger(const QString& answer, const QString& prefix, int width, TSign sign,
+                                        int& target)
+{
+    QString value;
+    if (const int code = CheckPrefix(answer, prefix, value))
+        return code;
+    int number = 0;
+    if (const int code = ParseInteger(value, width, sign, number))
+        return code;
+    target = number;
+    return ResultCode::Ok;
+}
+
+int TTamoServiceProtokoll::StoreFixed(const QString& answer, const QString& prefix, int width, int decimals,
+                                      TSign sign, double& target)
+{
+    QString value;
+    if (const int code = CheckPrefix(answer, prefix, value))
+        return code;
+    double number = 0.0;
+    if (const int code = ParseFixed(value, width, decimals, sign, number))
+        return code;
+    target = number;
+    return ResultCode::Ok;
+}
+
 bool TTamoServiceProtokoll::SameVolume(double image, double pending)
 {
     if (pending > 1000000.0)
@@ -472,5 +584,5 @@ double TTamoServiceProtokoll::ParseVersionNumber(const QString& text)
 bool TTamoServiceProtokoll::SoftwareAtLeast(double version) const
 {
     // Versions are numbers with two decimals; compare in hundredths so that 4.2 >= 4.20 holds exactly.
-    return std::llround(m_Image.SoftwareVersion * 100.0) >= std::llround(version * 100.0);
+    return std::llround(m_Image->SoftwareVersion * 100.0) >= std::llround(version * 100.0);
 }

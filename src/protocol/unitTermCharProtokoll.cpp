@@ -11,8 +11,7 @@ namespace {
 
 class TQtAnswerTimer : public TAnswerTimer {
 public:
-    TQtAnswerTimer()
-    {
+    TQtAnswerTimer() {
         m_timer.setSingleShot(true);
         m_timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
@@ -32,24 +31,19 @@ private:
 }  // namespace
 
 TLineCollector::TLineCollector(QByteArray terminator, int maxLength)
-    : m_terminator(std::move(terminator)), m_maxLength(maxLength)
-{
-}
+    : m_terminator(std::move(terminator)), m_maxLength(maxLength) {}
 
-void TLineCollector::Arm()
-{
+void TLineCollector::Arm() {
     m_buffer.clear();
     m_armed = true;
 }
 
-void TLineCollector::Disarm()
-{
+void TLineCollector::Disarm() {
     m_armed = false;
     m_buffer.clear();
 }
 
-TLineCollector::TFeedResult TLineCollector::Feed(const QByteArray& data, QByteArray& line)
-{
+TLineCollector::TFeedResult TLineCollector::Feed(const QByteArray& data, QByteArray& line) {
     if (!m_armed)
         return TFeedResult::Collecting;
     const qsizetype searchFrom = std::max<qsizetype>(0, m_buffer.size() - m_terminator.size() + 1);
@@ -67,14 +61,12 @@ TLineCollector::TFeedResult TLineCollector::Feed(const QByteArray& data, QByteAr
     return TFeedResult::Collecting;
 }
 
-TTermCharProtokoll::TTermCharProtokoll(QObject* owner) : QObject(owner)
-{
+TTermCharProtokoll::TTermCharProtokoll(QObject* owner) : QObject(owner) {
     ReplaceTimerForTest(std::make_unique<TQtAnswerTimer>());
     BuildCollector();
 }
 
-TTermCharProtokoll::~TTermCharProtokoll()
-{
+TTermCharProtokoll::~TTermCharProtokoll() {
     m_timer->Stop();
     m_timer->OnTick = nullptr;
     QObject::disconnect(m_dataConnection);
@@ -84,16 +76,14 @@ TTermCharProtokoll::~TTermCharProtokoll()
         m_port->Close();
 }
 
-void TTermCharProtokoll::ReplaceTimerForTest(std::unique_ptr<TAnswerTimer> timer)
-{
+void TTermCharProtokoll::ReplaceTimerForTest(std::unique_ptr<TAnswerTimer> timer) {
     if (m_timer)
         m_timer->Stop();
     m_timer = std::move(timer);
     m_timer->OnTick = [this] { HandleTimeOut(); };
 }
 
-void TTermCharProtokoll::SetPort(TCommPort* port)
-{
+void TTermCharProtokoll::SetPort(TCommPort* port) {
     QObject::disconnect(m_dataConnection);
     QObject::disconnect(m_lostConnection);
     m_port = port;
@@ -104,26 +94,22 @@ void TTermCharProtokoll::SetPort(TCommPort* port)
     BuildCollector();
 }
 
-bool TTermCharProtokoll::IsWaiting() const
-{
+bool TTermCharProtokoll::IsWaiting() const {
     return m_collector && m_collector->Armed();
 }
 
-void TTermCharProtokoll::SendLine(const QString& line)
-{
+void TTermCharProtokoll::SendLine(const QString& line) {
     if (!m_port)
         return;
     m_tryCount = 0;
     Transmit(line);
 }
 
-void TTermCharProtokoll::BuildCollector()
-{
+void TTermCharProtokoll::BuildCollector() {
     m_collector = std::make_unique<TLineCollector>(Terminator, kMaxAnswerLength);
 }
 
-void TTermCharProtokoll::Transmit(const QString& line)
-{
+void TTermCharProtokoll::Transmit(const QString& line) {
     if (m_collector->Armed()) {
         throw Exception(QStringLiteral("Write before Answer Exception sending [") + line +
                         QStringLiteral("] expecting answer for [") + m_lastSent + QStringLiteral("]"));
@@ -140,8 +126,7 @@ void TTermCharProtokoll::Transmit(const QString& line)
     m_port->PutString(line.toLatin1());
 }
 
-void TTermCharProtokoll::HandleData()
-{
+void TTermCharProtokoll::HandleData() {
     if (!m_port)
         return;
     const QByteArray data = m_port->ReadAll();
@@ -164,8 +149,7 @@ void TTermCharProtokoll::HandleData()
     }
 }
 
-void TTermCharProtokoll::HandleTimeOut()
-{
+void TTermCharProtokoll::HandleTimeOut() {
     m_timer->Stop();
     m_collector->Disarm();
     m_renewCollector = true;
@@ -179,8 +163,7 @@ void TTermCharProtokoll::HandleTimeOut()
     }
 }
 
-void TTermCharProtokoll::HandleLinkLost()
-{
+void TTermCharProtokoll::HandleLinkLost() {
     // Waiting out the remaining tries on a dead link would only delay the failure.
     if (!m_collector->Armed() && !m_timer->IsActive())
         return;

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <functional>
-#include <memory>
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
+#include <memory>
 
 #include "CommPort.h"
 
