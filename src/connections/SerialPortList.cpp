@@ -9,11 +9,17 @@ namespace SerialPortList {
 namespace {
 QMutex g_extraMutex;
 QStringList g_extraPorts;
+bool g_systemPortsListed = true;
 }  // namespace
 
 void SetExtraPorts(const QStringList& paths) {
     QMutexLocker lock(&g_extraMutex);
     g_extraPorts = paths;
+}
+
+void SetSystemPortsListed(bool listed) {
+    QMutexLocker lock(&g_extraMutex);
+    g_systemPortsListed = listed;
 }
 
 QStringList ExtraPorts() {
@@ -23,7 +29,14 @@ QStringList ExtraPorts() {
 
 QStringList PortNames() {
     QStringList names;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) names.append(info.portName());
+    bool systemPortsListed = true;
+    {
+        QMutexLocker lock(&g_extraMutex);
+        systemPortsListed = g_systemPortsListed;
+    }
+    if (systemPortsListed) {
+        for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) names.append(info.portName());
+    }
     // COM2 before COM10, ttyUSB2 before ttyUSB10
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         const auto key = [](const QString& name) {

@@ -24,6 +24,8 @@ QStringList PortNames();
 // Extra port paths listed after the system's ports (for pseudo-terminals).
 void SetExtraPorts(const QStringList& paths);
 QStringList ExtraPorts();
+// Tests leave the system's own ports out, so that the list holds only what they set up.
+void SetSystemPortsListed(bool listed);
 
 enum class TPortState { Free, Busy, Missing };
 // Tries to open the port and closes it again at once.
