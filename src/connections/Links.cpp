@@ -1,6 +1,7 @@
 #include "Links.h"
 
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QSerialPort>
 #include <QTcpSocket>
 #include <QTimer>
@@ -93,12 +94,27 @@ TLinkFailure TSerialLink::ConnectFailure() const {
 // ---------------------------------------------------------------------------------------------
 // Network
 
+namespace {
+// A socket whose far side has closed stays readable for what it had buffered, but no answer can come
+// through it any more: it counts as closed.
+class TSocketPort : public TIODevicePort {
+public:
+    TSocketPort(QTcpSocket* socket, QObject* parent) : TIODevicePort(socket, parent), m_socket(socket) {}
+    bool IsOpen() const override {
+        return TIODevicePort::IsOpen() && m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
+    }
+
+private:
+    QPointer<QTcpSocket> m_socket;
+};
+}  // namespace
+
 TTcpLink::TTcpLink(QString host, QString portText, TTextLookup texts, QObject* parent)
     : TLink(std::move(texts), parent),
       m_host(std::move(host)),
       m_portText(std::move(portText)),
       m_socket(new QTcpSocket(this)),
-      m_port(new TIODevicePort(m_socket, this)),
+      m_port(new TSocketPort(m_socket, this)),
       m_connectTimer(new QTimer(this)) {
     m_connectTimer->setSingleShot(true);
     connect(m_connectTimer, &QTimer::timeout, this, &TTcpLink::Fail);

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "ConnectController.h"
+#include "unitTamoServiceProtokoll.h"
+
+// Per-user settings in a directory of the test's own.
+struct TSettingsSandbox {
+    QTemporaryDir dir;
+    TSettingsSandbox() {
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    }
+};
+
+// A connect controller whose frame callbacks only record what they were told.
+struct TConnectRecorder {
+    TConnectController controller;
+    QList<QPair<QString, TMessageIcon>> messages;
+    QStringList failures;
+    int connected = 0;
+    int idle = 0;
+    // Runs inside OnConnected, as the main window would.
+    std::function<void(TTamoServiceProtokoll*)> duringConnection;
+
+    TConnectRecorder() {
+        controller.ShowMessage = [this](const QString& text, TMessageIcon icon) {
+            messages.append({text, icon});
+        };
+        controller.OnConnected = [this](TTamoServiceProtokoll* protocol) {
+            ++connected;
+            if (duringConnection)
+                duringConnection(protocol);
+        };
+        controller.OnConnectFailed = [this](const Exception& failure) { failures.append(failure.Message()); };
+        controller.OnIdle = [this] { ++idle; };
+    }
+
+    // Connect that reports a refusal as its exception text instead of throwing.
+    QString TryConnect(std::unique_ptr<TLink> link) {
+        try {
+            controller.Connect(std::move(link));
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+        return QString();
+    }
+};
