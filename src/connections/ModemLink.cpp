@@ -17,6 +17,13 @@ bool IsDialCharacter(QChar c) {
 bool IsSeparator(QChar c) {
     return c == QLatin1Char(' ') || QStringLiteral("-()/.").contains(c);
 }
+// The modem's line as the protocol object sees it. Closing it is hanging up, which the link does when
+// it is released; the protocol object's own close on its way out must not cut the modem off before.
+class TModemLinePort : public TIODevicePort {
+public:
+    using TIODevicePort::TIODevicePort;
+    void Close() override {}
+};
 }  // namespace
 
 TModemDialler::TModemDialler(QObject* parent)
@@ -250,7 +257,7 @@ TModemLink::TModemLink(QString modemEntry, QString portName, QString phoneNo, TT
       m_portName(std::move(portName)),
       m_phoneNo(std::move(phoneNo)),
       m_dialler(new TModemDialler(this)),
-      m_port(new TIODevicePort(m_dialler->Serial(), this)) {
+      m_port(new TModemLinePort(m_dialler->Serial(), this)) {
     m_dialler->OnConnected = [this] { ReportOpened(); };
     m_dialler->OnFailed = [this](quint32 code) { ReportOpenFailed(code); };
 }
