@@ -54,6 +54,7 @@ void TConnectController::Connect(std::unique_ptr<TLink> link) {
     } else {
         m_protocol->SetPort(m_link->Port());
     }
+    m_link->SetLogging(Logging);
     m_protocol->OverrideEnabled = m_link->OverrideEnabled();
     ApplyTimeOuts();
 

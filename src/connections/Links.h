@@ -45,6 +45,9 @@ public:
     virtual void Release() = 0;
     // A name for the link in the trace.
     virtual QString Description() const = 0;
+    // "Logging": links that talk to the port themselves before the protocol does (the modem's
+    // commands) trace that too.
+    virtual void SetLogging(bool /*on*/) {}
     // The control unit did not answer the opening requests.
     virtual TLinkFailure ConnectFailure() const = 0;
     // The link could not be opened; `code` as given to OnOpenFailed.

@@ -5,6 +5,7 @@
 #include <QSerialPort>
 #include <QTimer>
 
+#include "PortTrace.h"
 #include "TamoServiceprotoDefinitions.h"
 #include "TamoSettings.h"
 
@@ -54,6 +55,8 @@ QString TModemDialler::DialString(const QString& phoneNo) {
 }
 
 void TModemDialler::Send(const QByteArray& command) {
+    if (!TraceName.isEmpty())
+        PortTrace::Write(TraceName, QStringLiteral(">"), command.trimmed());
     m_serial->write(command);
     m_serial->flush();
 }
@@ -96,6 +99,8 @@ void TModemDialler::ReadLines() {
 }
 
 void TModemDialler::HandleLine(const QByteArray& line) {
+    if (!TraceName.isEmpty())
+        PortTrace::Write(TraceName, QStringLiteral("<"), line);
     const QByteArray answer = line.toUpper();
     if (answer.startsWith("AT"))
         return;  // the modem's echo of our command
@@ -298,6 +303,11 @@ void TModemLink::Release() {
     dialler->setParent(QCoreApplication::instance());
     dialler->OnHungUp = [dialler] { dialler->deleteLater(); };
     dialler->HangUp();
+}
+
+void TModemLink::SetLogging(bool on) {
+    if (m_dialler)
+        m_dialler->TraceName = on ? m_portName : QString();
 }
 
 TLinkFailure TModemLink::ConnectFailure() const {

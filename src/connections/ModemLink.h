@@ -56,6 +56,9 @@ public:
     std::function<void(quint32 code)> OnFailed;
     std::function<void()> OnHungUp;
 
+    // Traces the modem's commands and answers under this name; empty: no trace.
+    QString TraceName;
+
     // Tests shorten the guard time around the escape sequence.
     int EscapeGuardMs = kEscapeGuardMs;
     int CommandTimeOutMs = kCommandTimeOutMs;
@@ -96,6 +99,7 @@ public:
     // Hangs up in the background; the dialler lives on until the modem is on-hook.
     void Release() override;
     QString Description() const override { return m_portName; }
+    void SetLogging(bool on) override;
     TLinkFailure ConnectFailure() const override;
     TLinkFailure OpenFailure(quint32 code) const override;
 

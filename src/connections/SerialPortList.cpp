@@ -4,6 +4,8 @@
 #include <QSerialPort>
 #include <QSerialPortInfo>
 
+#include "TamoSettings.h"
+
 namespace SerialPortList {
 
 namespace {
@@ -91,6 +93,29 @@ QList<TPortEntry> ModemChoices(const TTextLookup& texts) {
     if (entries.isEmpty())
         entries.append({texts(QStringLiteral("IDS_11")), QString()});
     return entries;
+}
+
+namespace {
+TChoiceList WithStoredSelection(QList<TPortEntry> choices, const TTextLookup& texts,
+                                const QString& settingName) {
+    TChoiceList list;
+    list.Entries = std::move(choices);
+    list.Entries.prepend({texts(QStringLiteral("IDS_0")), QString()});
+    if (const auto stored = TamoSettings::ReadString(settingName)) {
+        const qsizetype index = IndexOfText(list.Entries, *stored);
+        if (index > 0)
+            list.Selected = index;
+    }
+    return list;
+}
+}  // namespace
+
+TChoiceList SerialLoadSettings(const TTextLookup& texts) {
+    return WithStoredSelection(SerialChoices(texts), texts, QStringLiteral("ComPort"));
+}
+
+TChoiceList ModemLoadSettings(const TTextLookup& texts) {
+    return WithStoredSelection(ModemChoices(texts), texts, QStringLiteral("Modem"));
 }
 
 QString PortNameFromEntryText(const QString& text, const QString& busySuffix, const QString& noneText) {

@@ -44,6 +44,17 @@ QList<TPortEntry> ModemChoices(const TTextLookup& texts);
 // `busySuffix`; otherwise the text itself.
 QString PortNameFromEntryText(const QString& text, const QString& busySuffix, const QString& noneText);
 
+// A frame's list as LoadSettings fills it: "(Please select)" ("IDS_0") first, then the choices; the
+// entry equal to the stored value is selected, else "(Please select)".
+struct TChoiceList {
+    QList<TPortEntry> Entries;
+    qsizetype Selected = 0;
+};
+// The serial frame's list with the stored "ComPort".
+TChoiceList SerialLoadSettings(const TTextLookup& texts);
+// The modem frame's list with the stored "Modem".
+TChoiceList ModemLoadSettings(const TTextLookup& texts);
+
 // The index of the first entry with this text, or -1.
 qsizetype IndexOfText(const QList<TPortEntry>& entries, const QString& text);
 // The index of the first entry that names this port, or -1; entries that name no port are skipped.

@@ -3,6 +3,7 @@
 #include <QSerialPort>
 #include <QtTest>
 
+#include "ConnectFixture.h"
 #include "FileVersion.h"
 #include "Links.h"
 #include "ModemLink.h"
@@ -10,6 +11,7 @@
 #include "PtyPeer.h"
 #include "ScriptedPort.h"
 #include "SerialPortList.h"
+#include "TamoSettings.h"
 #include "ThreadAutodetect.h"
 
 class TstConnectionBasics : public QObject {
@@ -86,6 +88,46 @@ private slots:
         QCOMPARE(SerialPortList::IndexOfText(entries, "/dev/pts/no-such-pty"), -1);
         QCOMPARE(entries[SerialPortList::IndexOfPort(entries, free.SlavePath())].Text, free.SlavePath());
         QCOMPARE(SerialPortList::IndexOfPort(entries, QString()), -1);
+    }
+
+    // LoadSettings: "(Please select)" first and selected unless the stored entry is still in the list.
+    void loadSettingsSelectsStoredEntry_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("serialSelected");
+        QTest::addColumn<int>("modemSelected");
+        QTest::newRow("absent") << QString() << 0 << 0;
+        QTest::newRow("free port") << "free" << 1 << 1;
+        QTest::newRow("port now busy") << "held" << 0 << 2;
+        QTest::newRow("port gone") << "/dev/pts/gone" << 0 << 0;
+    }
+    void loadSettingsSelectsStoredEntry() {
+        QFETCH(QString, stored);
+        QFETCH(int, serialSelected);
+        QFETCH(int, modemSelected);
+        TSettingsSandbox settings;
+        TPtyPeer free;
+        TPtyPeer held;
+        QSerialPort holder;
+        holder.setPortName(held.SlavePath());
+        QVERIFY(holder.open(QIODevice::ReadWrite));
+        const QString value = stored == "free"   ? free.SlavePath()
+                              : stored == "held" ? held.SlavePath()
+                                                 : stored;
+        if (!value.isEmpty()) {
+            TamoSettings::WriteString("ComPort", value);
+            TamoSettings::WriteString("Modem", value);
+        }
+        SerialPortList::SetSystemPortsListed(false);
+        SerialPortList::SetExtraPorts({free.SlavePath(), held.SlavePath()});
+        const auto serial = SerialPortList::SerialLoadSettings(ConnectionTexts::SerialEnglish);
+        const auto modem = SerialPortList::ModemLoadSettings(ConnectionTexts::ModemEnglish);
+        SerialPortList::SetExtraPorts({});
+        SerialPortList::SetSystemPortsListed(true);
+        QCOMPARE(serial.Entries.first(), (TPortEntry{"(Please select)", QString()}));
+        QCOMPARE(serial.Entries.size(), 3);
+        QCOMPARE(serial.Selected, serialSelected);
+        QCOMPARE(modem.Entries.first(), (TPortEntry{"(Please select)", QString()}));
+        QCOMPARE(modem.Selected, modemSelected);
     }
 
     void emptyListsSayNone() {

@@ -4,6 +4,7 @@
 #include "ConnectFixture.h"
 #include "FakeModem.h"
 #include "ModemLink.h"
+#include "PortTrace.h"
 #include "ScriptedControlUnit.h"
 #include "TamoSettings.h"
 
@@ -148,6 +149,27 @@ private slots:
             QVERIFY(far.modem.EscapeSeen);
         }
         QCOMPARE(rec.connected, 0);
+    }
+
+    // With "Logging" the modem's own commands are traced as well as the service lines.
+    void loggingTracesModemCommands() {
+        TSettingsSandbox settings;
+        QTemporaryDir dir;
+        PortTrace::SetDirectory(dir.path());
+        TModemUnit far;
+        TConnectRecorder rec;
+        rec.controller.Logging = true;
+        rec.TryConnect(far.Link("123"));
+        QTRY_COMPARE(rec.idle, 1);
+        QTRY_COMPARE(far.modem.HangUps, 1);
+        PortTrace::SetDirectory(QString());
+        QFile file(QDir(dir.path()).filePath("APRO.TRC"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString trace = QString::fromUtf8(file.readAll());
+        const QString port = far.modem.PortPath();
+        for (const QString& entry : {port + " > AT\n", port + " < OK\n", port + " > ATD123\n",
+                                     port + " < CONNECT 9600\n", port + " > RVI\n", port + " > ATH\n"})
+            QVERIFY2(trace.contains(entry), qPrintable(entry + " missing in\n" + trace));
     }
 
     void unitDoesNotAnswer() {
