@@ -20,10 +20,29 @@ bool IsSeparator(QChar c) {
 }
 // The modem's line as the protocol object sees it. Closing it is hanging up, which the link does when
 // it is released; the protocol object's own close on its way out must not cut the modem off before.
+//
+// A modem that loses the carrier says "NO CARRIER" on the line and is back in command mode: no answer
+// can come any more, so that counts as a lost link.
 class TModemLinePort : public TIODevicePort {
 public:
     using TIODevicePort::TIODevicePort;
     void Close() override {}
+    QByteArray ReadAll() override {
+        const QByteArray data = TIODevicePort::ReadAll();
+        m_tail.append(data);
+        if (m_tail.contains(kNoCarrier)) {
+            m_tail.clear();
+            QMetaObject::invokeMethod(this, &TCommPort::LinkLost, Qt::QueuedConnection);
+            return {};  // the modem's words are no answer
+        }
+        // Enough to find the words when they arrive split over two reads.
+        m_tail = m_tail.right(kNoCarrier.size());
+        return data;
+    }
+
+private:
+    static inline const QByteArray kNoCarrier = QByteArrayLiteral("NO CARRIER");
+    QByteArray m_tail;
 };
 }  // namespace
 

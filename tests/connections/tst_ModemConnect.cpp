@@ -151,6 +151,34 @@ private slots:
         QCOMPARE(rec.connected, 0);
     }
 
+    // The carrier drops in the middle of the connection: the request fails at once instead of waiting
+    // out three time-outs of a minute.
+    void carrierLostFailsAtOnce() {
+        TSettingsSandbox settings;
+        SetSetting("SerialReadTimeOut", 60000);
+        TModemUnit far;
+        TConnectRecorder rec;
+        int failed = 0;
+        int repeats = 0;
+        int lastError = 0;
+        rec.duringConnection = [&](TTamoServiceProtokoll* protocol) {
+            protocol->OnRequestFailed = [&](QObject*) {
+                ++failed;
+                lastError = protocol->LastError();
+            };
+            protocol->OnRequestRepeat = [&](QObject*) { ++repeats; };
+            far.modem.Responder = [](const QByteArray&) -> QByteArray { return "\r\nNO CARRIER\r\n"; };
+            protocol->ReadHostCode();
+            QTRY_COMPARE_WITH_TIMEOUT(failed, 1, 10000);
+        };
+        rec.TryConnect(far.Link("123"));
+        QTRY_COMPARE_WITH_TIMEOUT(rec.idle, 1, 15000);
+        QCOMPARE(failed, 1);
+        QCOMPARE(lastError, 101);
+        QCOMPARE(repeats, 0);
+        QCOMPARE(far.modem.DataLines.count("RH"), 1);
+    }
+
     // With "Logging" the modem's own commands are traced as well as the service lines.
     void loggingTracesModemCommands() {
         TSettingsSandbox settings;
