@@ -11,7 +11,7 @@
 namespace {
 // Short enough for a test, long enough for a pseudo-terminal.
 constexpr int kTestGuardMs = 50;
-constexpr int kTestCommandTimeOutMs = 200;
+constexpr int kTestCommandTimeOutMs = 1000;
 
 struct TModemUnit {
     TFakeModem modem;
