@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "ConnectController.h"
+#include "PortTrace.h"
 #include "unitTamoServiceProtokoll.h"
 
 // Per-user settings in a directory of the test's own.
@@ -14,6 +17,35 @@ struct TSettingsSandbox {
         QStandardPaths::setTestModeEnabled(true);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    }
+};
+
+inline void SetSetting(const QString& name, const QVariant& value) {
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, "BRELOM", "TAMO-Setup").setValue(name, value);
+}
+
+// The trace file in a directory of the test's own.
+struct TTraceSandbox {
+    QTemporaryDir dir;
+    TTraceSandbox() { PortTrace::SetDirectory(dir.path()); }
+    ~TTraceSandbox() { PortTrace::SetDirectory(QString()); }
+    QString Text() const {
+        QFile file(QDir(dir.path()).filePath("APRO.TRC"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+};
+
+// The outcome of the requests a test sends itself during a connection.
+struct TRequestWatch {
+    int failed = 0;
+    int repeats = 0;
+    int lastError = 0;
+    void Attach(TTamoServiceProtokoll* protocol) {
+        protocol->OnRequestFailed = [this, protocol](QObject*) {
+            ++failed;
+            lastError = protocol->LastError();
+        };
+        protocol->OnRequestRepeat = [this](QObject*) { ++repeats; };
     }
 };
 

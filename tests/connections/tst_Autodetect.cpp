@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "AutodetectScan.h"
+#include "ConnectFixture.h"
 #include "PortTrace.h"
 #include "PtyPeer.h"
 #include "ThreadAutodetect.h"
@@ -138,19 +139,15 @@ private slots:
     }
 
     void loggingTracesTheProbe() {
-        QTemporaryDir dir;
-        PortTrace::SetDirectory(dir.path());
+        TTraceSandbox trace;
         TPortFarm farm("A");
         TScanRun run;
         run.scan.Start(farm.names, true);
         QTRY_COMPARE(run.finished, 1);
         QTRY_COMPARE(TThreadAutodetect::LiveCount(), 0);
-        PortTrace::SetDirectory(QString());
-        QFile file(QDir(dir.path()).filePath("APRO.TRC"));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QString trace = QString::fromUtf8(file.readAll());
-        QVERIFY2(trace.contains(farm.names[0] + " > RVI\n"), qPrintable(trace));
-        QVERIFY2(trace.contains(farm.names[0] + " < RVI=TAMO-CMD-01V04.26\n"), qPrintable(trace));
+        const QString text = trace.Text();
+        QVERIFY2(text.contains(farm.names[0] + " > RVI\n"), qPrintable(text));
+        QVERIFY2(text.contains(farm.names[0] + " < RVI=TAMO-CMD-01V04.26\n"), qPrintable(text));
     }
 };
 

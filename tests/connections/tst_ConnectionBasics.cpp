@@ -201,8 +201,7 @@ private slots:
     // Lines in both directions reach the trace file with their time stamp; an answer split over two
     // reads is one entry; the password never appears.
     void tracingPortWritesLines() {
-        QTemporaryDir dir;
-        PortTrace::SetDirectory(dir.path());
+        TTraceSandbox traceFile;
         TScriptedPort inner;
         {
             TTracingPort port(&inner, "COMX");
@@ -215,10 +214,7 @@ private slots:
             inner.Receive("RH=  7\r\nRH");
             port.ReadAll();
         }
-        PortTrace::SetDirectory(QString());
-        QFile file(QDir(dir.path()).filePath("APRO.TRC"));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QString text = QString::fromUtf8(file.readAll());
+        const QString text = traceFile.Text();
         QVERIFY(!text.contains("54321"));
         const QStringList lines = text.split('\n', Qt::SkipEmptyParts);
         QStringList entries;

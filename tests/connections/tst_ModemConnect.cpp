@@ -29,9 +29,6 @@ struct TModemUnit {
     }
 };
 
-void SetSetting(const QString& name, const QVariant& value) {
-    QSettings(QSettings::NativeFormat, QSettings::UserScope, "BRELOM", "TAMO-Setup").setValue(name, value);
-}
 }  // namespace
 
 class TstModemConnect : public QObject {
@@ -158,42 +155,32 @@ private slots:
         SetSetting("SerialReadTimeOut", 60000);
         TModemUnit far;
         TConnectRecorder rec;
-        int failed = 0;
-        int repeats = 0;
-        int lastError = 0;
+        TRequestWatch watch;
         rec.duringConnection = [&](TTamoServiceProtokoll* protocol) {
-            protocol->OnRequestFailed = [&](QObject*) {
-                ++failed;
-                lastError = protocol->LastError();
-            };
-            protocol->OnRequestRepeat = [&](QObject*) { ++repeats; };
+            watch.Attach(protocol);
             far.modem.Responder = [](const QByteArray&) -> QByteArray { return "\r\nNO CARRIER\r\n"; };
             protocol->ReadHostCode();
-            QTRY_COMPARE_WITH_TIMEOUT(failed, 1, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(watch.failed, 1, 10000);
         };
         rec.TryConnect(far.Link("123"));
         QTRY_COMPARE_WITH_TIMEOUT(rec.idle, 1, 15000);
-        QCOMPARE(failed, 1);
-        QCOMPARE(lastError, 101);
-        QCOMPARE(repeats, 0);
+        QCOMPARE(watch.failed, 1);
+        QCOMPARE(watch.lastError, 101);
+        QCOMPARE(watch.repeats, 0);
         QCOMPARE(far.modem.DataLines.count("RH"), 1);
     }
 
     // With "Logging" the modem's own commands are traced as well as the service lines.
     void loggingTracesModemCommands() {
         TSettingsSandbox settings;
-        QTemporaryDir dir;
-        PortTrace::SetDirectory(dir.path());
+        TTraceSandbox traceFile;
         TModemUnit far;
         TConnectRecorder rec;
         rec.controller.Logging = true;
         rec.TryConnect(far.Link("123"));
         QTRY_COMPARE(rec.idle, 1);
         QTRY_COMPARE(far.modem.HangUps, 1);
-        PortTrace::SetDirectory(QString());
-        QFile file(QDir(dir.path()).filePath("APRO.TRC"));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QString trace = QString::fromUtf8(file.readAll());
+        const QString trace = traceFile.Text();
         const QString port = far.modem.PortPath();
         for (const QString& entry : {port + " > AT\n", port + " < OK\n", port + " > ATD123\n",
                                      port + " < CONNECT 9600\n", port + " > RVI\n", port + " > ATH\n"})

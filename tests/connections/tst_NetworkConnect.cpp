@@ -36,9 +36,6 @@ int SocketOption(QTcpSocket* socket, int level, int option) {
     return value;
 }
 
-void SetSetting(const QString& name, const QVariant& value) {
-    QSettings(QSettings::NativeFormat, QSettings::UserScope, "BRELOM", "TAMO-Setup").setValue(name, value);
-}
 }  // namespace
 
 class TstNetworkConnect : public QObject {
@@ -97,15 +94,9 @@ private slots:
         SetSetting("SerialReadTimeOut", 60000);
         TNetworkUnit far;
         TConnectRecorder rec;
-        int failed = 0;
-        int repeats = 0;
-        int lastError = 0;
+        TRequestWatch watch;
         rec.duringConnection = [&](TTamoServiceProtokoll* protocol) {
-            protocol->OnRequestFailed = [&](QObject*) {
-                ++failed;
-                lastError = protocol->LastError();
-            };
-            protocol->OnRequestRepeat = [&](QObject*) { ++repeats; };
+            watch.Attach(protocol);
             auto* socket = static_cast<TTcpLink*>(rec.controller.Link())->Socket();
             if (dropBeforeRequest) {
                 far.peer.Drop();
@@ -118,13 +109,13 @@ private slots:
                 };
             }
             protocol->ReadHostCode();
-            QTRY_COMPARE_WITH_TIMEOUT(failed, 1, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(watch.failed, 1, 10000);
         };
         rec.TryConnect(far.Link());
         QTRY_COMPARE_WITH_TIMEOUT(rec.idle, 1, 15000);
-        QCOMPARE(failed, 1);
-        QCOMPARE(lastError, 101);
-        QCOMPARE(repeats, 0);
+        QCOMPARE(watch.failed, 1);
+        QCOMPARE(watch.lastError, 101);
+        QCOMPARE(watch.repeats, 0);
         QCOMPARE(far.unit.Lines.count("RH"), dropBeforeRequest ? 0 : 1);
     }
 

@@ -130,8 +130,7 @@ private slots:
         QFETCH(bool, on);
         TSettingsSandbox settings;
         if (value.isValid())
-            QSettings(QSettings::NativeFormat, QSettings::UserScope, "BRELOM", "TAMO-Setup")
-                .setValue("Logging", value);
+            SetSetting("Logging", value);
         QCOMPARE(TConnectController::LoggingSetting(), on);
     }
 
@@ -162,8 +161,7 @@ private slots:
         QFETCH(bool, answersVersion);
         QFETCH(bool, stored);
         TSettingsSandbox settings;
-        QSettings(QSettings::NativeFormat, QSettings::UserScope, "BRELOM", "TAMO-Setup")
-            .setValue("SerialReadTimeOut", 30);
+        SetSetting("SerialReadTimeOut", 30);
         TSerialUnit far;
         far.pty.Responder = [&](const QByteArray& line) -> QByteArray {
             if (answersVersion && line == "RVI")
@@ -186,17 +184,13 @@ private slots:
     // "Logging" = 1: the lines of the connection land in the trace beside the program's log.
     void loggingTracesTheConnection() {
         TSettingsSandbox settings;
-        QTemporaryDir traceDir;
-        PortTrace::SetDirectory(traceDir.path());
+        TTraceSandbox traceFile;
         TSerialUnit far;
         TConnectRecorder rec;
         rec.controller.Logging = true;
         rec.TryConnect(far.Link());
         QTRY_COMPARE(rec.idle, 1);
-        PortTrace::SetDirectory(QString());
-        QFile file(QDir(traceDir.path()).filePath("APRO.TRC"));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QString trace = QString::fromUtf8(file.readAll());
+        const QString trace = traceFile.Text();
         QVERIFY2(trace.contains(far.pty.SlavePath() + " > RVI\n"), qPrintable(trace));
         QVERIFY2(trace.contains(far.pty.SlavePath() + " < RVI=TAMO-CMD-01V04.26\n"), qPrintable(trace));
         QVERIFY2(trace.contains(far.pty.SlavePath() + " < RVR=04.26\n"), qPrintable(trace));
