@@ -154,17 +154,23 @@ quint16 TTcpLink::ResolvePort(const QString& portText) {
 
 bool TTcpLink::EnableKeepAlive(QTcpSocket& socket) {
     socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
-#if defined(Q_OS_LINUX)
+#if defined(Q_OS_UNIX) && (defined(TCP_KEEPIDLE) || defined(TCP_KEEPALIVE))
     const int fd = int(socket.socketDescriptor());
     if (fd < 0)
         return false;
+#if defined(TCP_KEEPIDLE)
+    constexpr int kIdleOption = TCP_KEEPIDLE;
+#else
+    constexpr int kIdleOption = TCP_KEEPALIVE;  // the same setting under its macOS name
+#endif
     const int idle = kKeepAliveIdleS;
     const int interval = kKeepAliveIntervalS;
     const int count = kKeepAliveCount;
-    return ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle) == 0 &&
+    return ::setsockopt(fd, IPPROTO_TCP, kIdleOption, &idle, sizeof idle) == 0 &&
            ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval) == 0 &&
            ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof count) == 0;
 #else
+    // Elsewhere the system's keep-alive timing applies.
     return true;
 #endif
 }

@@ -42,13 +42,17 @@ private slots:
         far.unit.NeedsOverride = true;
         TConnectRecorder rec;
         bool overrideActive = false;
+        SetSetting("SerialReadTimeOut", 3000);
+        int readTimeOut = 0;
         rec.duringConnection = [&](TTamoServiceProtokoll* protocol) {
             overrideActive = protocol->OverrideActive();
+            readTimeOut = protocol->ReadTimeOut;
         };
         QCOMPARE(rec.TryConnect(far.Link("030 1234-5")), QString());
         QTRY_COMPARE(rec.idle, 1);
         QCOMPARE(rec.connected, 1);
         QVERIFY(overrideActive);
+        QCOMPARE(readTimeOut, 3000);
         QVERIFY(rec.failures.isEmpty());
         QCOMPARE(far.modem.DataLines, (QList<QByteArray>{"RVI", "\tprt=1", "RVI", "RVR", "\tprt=0"}));
         QTRY_COMPARE(far.modem.HangUps, 1);

@@ -54,8 +54,13 @@ private slots:
         TSettingsSandbox settings;
         TNetworkUnit far;
         far.unit.NeedsOverride = needsOverride;
+        SetSetting("SerialReadTimeOut", 3000);
+        SetSetting("SerialProgTimeOut", 2500);
         TConnectRecorder rec;
         rec.duringConnection = [&](TTamoServiceProtokoll* protocol) {
+            // The serial time-outs hold for every link kind.
+            QCOMPARE(protocol->ReadTimeOut, 3000);
+            QCOMPARE(protocol->WriteTimeOut, 2500);
             QVERIFY(protocol->OverrideEnabled);
             QCOMPARE(protocol->OverrideActive(), needsOverride);
             auto* socket = static_cast<TTcpLink*>(rec.controller.Link())->Socket();
