@@ -40,7 +40,18 @@ TSerialLink::TSerialLink(QString entryText, QString portName, TTextLookup texts,
       m_entryText(std::move(entryText)),
       m_portName(std::move(portName)),
       m_serial(new QSerialPort(this)),
-      m_port(new TIODevicePort(m_serial, this)) {}
+      m_port(new TIODevicePort(m_serial, this)) {
+    // A vanished adapter or far side leaves the port open but dead, reporting the same error over and
+    // over; close it (after the port has told the transport) so that further requests fail at once.
+    connect(
+        m_serial, &QSerialPort::errorOccurred, this,
+        [this](QSerialPort::SerialPortError error) {
+            if ((error == QSerialPort::ResourceError || error == QSerialPort::ReadError) &&
+                m_serial->isOpen())
+                m_serial->close();
+        },
+        Qt::QueuedConnection);
+}
 
 TSerialLink::~TSerialLink() {
     Release();

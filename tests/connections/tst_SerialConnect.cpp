@@ -181,6 +181,28 @@ private slots:
         QCOMPARE(bool(TamoSettings::ReadString("ComPort")), stored);
     }
 
+    // The far side goes away during the connection: the port is closed and the next request fails at
+    // once instead of waiting out three time-outs of a minute.
+    void farSideGoneFailsAtOnce() {
+        TSettingsSandbox settings;
+        SetSetting("SerialReadTimeOut", 60000);
+        TSerialUnit far;
+        TConnectRecorder rec;
+        TRequestWatch watch;
+        rec.duringConnection = [&](TTamoServiceProtokoll* protocol) {
+            watch.Attach(protocol);
+            far.pty.CloseMaster();
+            QTRY_VERIFY(!protocol->Port()->IsOpen());
+            protocol->ReadHostCode();
+            QTRY_COMPARE_WITH_TIMEOUT(watch.failed, 1, 10000);
+        };
+        rec.TryConnect(far.Link());
+        QTRY_COMPARE_WITH_TIMEOUT(rec.idle, 1, 15000);
+        QCOMPARE(watch.failed, 1);
+        QCOMPARE(watch.lastError, 101);
+        QCOMPARE(watch.repeats, 0);
+    }
+
     // "Logging" = 1: the lines of the connection land in the trace beside the program's log.
     void loggingTracesTheConnection() {
         TSettingsSandbox settings;
