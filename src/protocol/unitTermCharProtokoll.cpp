@@ -124,6 +124,10 @@ void TTermCharProtokoll::Transmit(const QString& line) {
     m_port->FlushInBuffer();
     m_port->FlushOutBuffer();
     m_port->PutString(line.toLatin1());
+    // A link that closed while nothing was awaited (a converter that dropped the connection) gets no
+    // answer; fail on the next turn of the event loop, never inside the caller's request.
+    if (!m_port->IsOpen())
+        QMetaObject::invokeMethod(this, &TTermCharProtokoll::HandleLinkLost, Qt::QueuedConnection);
 }
 
 void TTermCharProtokoll::HandleData() {

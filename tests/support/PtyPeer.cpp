@@ -52,12 +52,19 @@ void TPtyPeer::Send(const QByteArray& data)
 void TPtyPeer::ReadMaster()
 {
     char chunk[4096];
+    QByteArray fresh;
     for (;;) {
         const ssize_t n = ::read(m_master, chunk, sizeof chunk);
         if (n <= 0)
             break;
-        m_buffer.append(chunk, n);
+        fresh.append(chunk, n);
     }
+    if (RawHandler) {
+        if (!fresh.isEmpty())
+            RawHandler(fresh);
+        return;
+    }
+    m_buffer.append(fresh);
     qsizetype end;
     while ((end = m_buffer.indexOf("\r\n")) >= 0) {
         const QByteArray line = m_buffer.left(end);

@@ -24,6 +24,8 @@ public:
     // Closes the master side, as when the far end of the cable goes away.
     void CloseMaster();
 
+    // When set, receives every byte as it comes instead of the line handling below.
+    std::function<void(const QByteArray& data)> RawHandler;
     // Answers one received line (without CR LF); an empty result sends nothing.
     std::function<QByteArray(const QByteArray& line)> Responder;
     QList<QByteArray> Lines;
