@@ -35,7 +35,7 @@ constexpr TPageEntry kPages[TfrmTamoSetup::kPageCount] = {
     {"tbshtMesswerte", "frmPageAktuelleMesswerte", "lmdshpbtnAktMess", "lblHeaderMesswerte", "frmTankNrMessw",
      QStyle::SP_FileDialogInfoView},
     {"tbshtMessauswertung", "frmPageMessauswertung", "lmdshpbtnMessausw", "lblHeaderMessauswertung", nullptr,
-     QStyle::SP_ComputerIcon},
+     QStyle::SP_FileDialogContentsView},
     {"tbshtDateTime", "frmPageDatumUhrzeit", "lmdshpbtnDateTime", "lblHeaderDateTime", nullptr,
      QStyle::SP_BrowserReload},
     {"tbshtMesswertgeber", "frmPageMesswertgeber", "lmdshpbtnMesswg", "lblHeaderMesswertgeber",
@@ -97,8 +97,9 @@ void TfrmTamoSetup::CreateControls() {
         slot.Button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         slot.Button->setIcon(style()->standardIcon(entry.Picture));
         slot.Button->setIconSize(QSize(kBarIconSize, kBarIconSize));
-        slot.Button->setFixedWidth(kBarButtonWidth);
-        slot.Button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        // All as wide as the widest caption, so no language gets its captions cut.
+        slot.Button->setMinimumWidth(kBarButtonWidth);
+        slot.Button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         slot.Button->setVisible(false);  // until its page is registered
         barLayout->addWidget(slot.Button);
         m_pageButtons->addButton(slot.Button, index);
