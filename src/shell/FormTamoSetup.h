@@ -5,6 +5,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <span>
 
 class QAbstractButton;
 class QButtonGroup;
@@ -145,6 +146,8 @@ private:
     void RunReadPending(TEvent event);
     void RunReadingOrUnchanged(TEvent event);
     void RunModified(TEvent event);
+    struct TDeferredRequest;
+    static std::span<const TDeferredRequest> DeferredRequests();
     void RunAskSave();
     void FinishWritingBefore();
     void CloseAfterAsking();

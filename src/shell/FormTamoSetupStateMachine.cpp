@@ -12,6 +12,33 @@
 using TState = TfrmTamoSetup::TState;
 using TEvent = TfrmTamoSetup::TEvent;
 
+// The requests that wait for "Save changes?" while the page holds edits: the states of the question
+// and of the write before the change, the answer flag the request gets, and the step that carries the
+// change out once the user answered No or the write has succeeded.
+struct TfrmTamoSetup::TDeferredRequest {
+    TEvent Event;
+    TState Asking;
+    TState Writing;
+    bool TfrmTamoSetup::*Answer;
+    void (TfrmTamoSetup::*CarryOut)();
+};
+
+std::span<const TfrmTamoSetup::TDeferredRequest> TfrmTamoSetup::DeferredRequests() {
+    static constexpr TDeferredRequest kRequests[] = {
+        {TEvent::TankChange, TState::AskSaveBeforeTankChange, TState::WritingBeforeTankChange,
+         &TfrmTamoSetup::m_tankChangeAccepted, &TfrmTamoSetup::ApplyTankChange},
+        {TEvent::PageChange, TState::AskSaveBeforePageChange, TState::WritingBeforePageChange,
+         &TfrmTamoSetup::m_pageChangeAccepted, &TfrmTamoSetup::ApplyPageChange},
+        {TEvent::CloseRequest, TState::AskSaveBeforeClose, TState::WritingBeforeClose,
+         &TfrmTamoSetup::m_mayClose, &TfrmTamoSetup::CloseAfterAsking},
+        {TEvent::InputBoxChange, TState::AskSaveBeforeInputBoxChange, TState::WritingBeforeInputBoxChange,
+         &TfrmTamoSetup::m_boxChangeAccepted, &TfrmTamoSetup::ApplyInputBoxChange},
+        {TEvent::OutputBoxChange, TState::AskSaveBeforeOutputBoxChange, TState::WritingBeforeOutputBoxChange,
+         &TfrmTamoSetup::m_boxChangeAccepted, &TfrmTamoSetup::ApplyOutputBoxChange},
+    };
+    return kRequests;
+}
+
 bool TfrmTamoSetup::RequestPageChange(int index) {
     if (!IsPresent(index))
         return false;
@@ -159,63 +186,31 @@ void TfrmTamoSetup::RunModified(TEvent event) {
             m_state = TState::ReadPending;
             Retrigger();
             break;
-        case TEvent::TankChange:
-            m_tankChangeAccepted = false;
-            m_state = TState::AskSaveBeforeTankChange;
-            Retrigger();
-            break;
-        case TEvent::PageChange:
-            m_pageChangeAccepted = false;
-            m_state = TState::AskSaveBeforePageChange;
-            Retrigger();
-            break;
-        case TEvent::CloseRequest:
-            m_mayClose = false;
-            m_state = TState::AskSaveBeforeClose;
-            Retrigger();
-            break;
-        case TEvent::InputBoxChange:
-            m_boxChangeAccepted = false;
-            m_state = TState::AskSaveBeforeInputBoxChange;
-            Retrigger();
-            break;
-        case TEvent::OutputBoxChange:
-            m_boxChangeAccepted = false;
-            m_state = TState::AskSaveBeforeOutputBoxChange;
-            Retrigger();
-            break;
         default:
+            // A change or closing waits for the answer to "Save changes?".
+            for (const TDeferredRequest& request : DeferredRequests()) {
+                if (request.Event == event) {
+                    this->*request.Answer = false;
+                    m_state = request.Asking;
+                    Retrigger();
+                }
+            }
             break;
     }
 }
 
-// The question before a change or closing; the writes started here leave Accept, Discard and Close
-// as they were.
+// The writes started here leave Accept, Discard and Close as they were.
 void TfrmTamoSetup::RunAskSave() {
-    struct TAskRow {
-        TState Asking;
-        TState Writing;
-        void (TfrmTamoSetup::*OnNo)();
-    };
-    static constexpr TAskRow kRows[] = {
-        {TState::AskSaveBeforePageChange, TState::WritingBeforePageChange, &TfrmTamoSetup::ApplyPageChange},
-        {TState::AskSaveBeforeTankChange, TState::WritingBeforeTankChange, &TfrmTamoSetup::ApplyTankChange},
-        {TState::AskSaveBeforeClose, TState::WritingBeforeClose, &TfrmTamoSetup::CloseAfterAsking},
-        {TState::AskSaveBeforeInputBoxChange, TState::WritingBeforeInputBoxChange,
-         &TfrmTamoSetup::ApplyInputBoxChange},
-        {TState::AskSaveBeforeOutputBoxChange, TState::WritingBeforeOutputBoxChange,
-         &TfrmTamoSetup::ApplyOutputBoxChange},
-    };
-    for (const TAskRow& row : kRows) {
-        if (row.Asking != m_state)
+    for (const TDeferredRequest& request : DeferredRequests()) {
+        if (request.Asking != m_state)
             continue;
         switch (AskSaveChanges()) {
             case QMessageBox::Yes:
-                m_state = row.Writing;
+                m_state = request.Writing;
                 WriteActivePage();
                 break;
             case QMessageBox::No:
-                (this->*row.OnNo)();
+                (this->*request.CarryOut)();
                 break;
             default:
                 m_state = TState::Modified;
@@ -226,24 +221,11 @@ void TfrmTamoSetup::RunAskSave() {
 }
 
 void TfrmTamoSetup::FinishWritingBefore() {
-    switch (m_state) {
-        case TState::WritingBeforeTankChange:
-            ApplyTankChange();
-            break;
-        case TState::WritingBeforePageChange:
-            ApplyPageChange();
-            break;
-        case TState::WritingBeforeClose:
-            CloseAfterAsking();
-            break;
-        case TState::WritingBeforeInputBoxChange:
-            ApplyInputBoxChange();
-            break;
-        case TState::WritingBeforeOutputBoxChange:
-            ApplyOutputBoxChange();
-            break;
-        default:
-            break;
+    for (const TDeferredRequest& request : DeferredRequests()) {
+        if (request.Writing == m_state) {
+            (this->*request.CarryOut)();
+            return;
+        }
     }
 }
 
