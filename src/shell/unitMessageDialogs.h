@@ -11,6 +11,7 @@
 // The application title, also the caption of every message box.
 inline const QString kApplicationTitle = QStringLiteral("TAMO-Setup");
 
+// Kinds: Warning, Critical (error), Information, Question (confirmation), NoIcon.
 // Shows `text` with the icon of `kind` and one of the button sets OK; Yes+No; Yes+No+Cancel;
 // OK+Cancel; Retry+Cancel; Abort+Retry+Ignore. Any other set shows OK only. Returns the button
 // pressed; closing the box counts as Cancel where Cancel is offered.
