@@ -1,8 +1,6 @@
 // The page state machine of the main window and the handling of failed requests.
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
-#include <QToolButton>
 
 #include "FormTamoSetup.h"
 #include "unitMessageDialogs.h"
