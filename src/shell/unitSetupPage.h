@@ -4,7 +4,7 @@
 #include <cmath>
 #include <functional>
 
-#include "TamoServiceprotoDefinitions.h"
+#include "unitTankChartErrors.h"
 
 class TTamoServiceProtokoll;
 
@@ -13,21 +13,6 @@ class TTamoServiceProtokoll;
 inline bool FirmwareAtLeast(double version, double threshold) {
     return std::llround(version * 100.0) >= std::llround(threshold * 100.0);
 }
-
-// Raised at once by WriteChanges of the tank tables page, before anything is sent: the first row of
-// the table is not 0 mm / 0 litres. The main window then leaves the page modified with its data.
-class ENoZeroInTankTable : public Exception {
-public:
-    ENoZeroInTankTable()
-        : Exception(QStringLiteral("Invalid tanktable: First line must be 0 mm / 0 Litre")) {}
-};
-
-// Raised at once by WriteChanges of the tank tables page when the table fails its checks; the page has
-// already shown why.
-class ETankChartErrors : public Exception {
-public:
-    ETankChartErrors() : Exception(QStringLiteral("Tank chart contains errors")) {}
-};
 
 // What the main window (and a dialog that hosts a page frame) asks of a page. Transfers are
 // asynchronous: StartReading and WriteChanges return at once and end later with OnTransferDone or
