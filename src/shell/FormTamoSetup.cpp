@@ -301,6 +301,8 @@ void TfrmTamoSetup::closeEvent(QCloseEvent* event) {
             return;
         }
     }
+    // A read or question still due belongs to this showing, not to the next one.
+    tmrRetriggerStateMachine->stop();
     if (TSetupPage* page = ActivePage())
         page->LeavePage();
     event->accept();

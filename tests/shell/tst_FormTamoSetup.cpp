@@ -692,6 +692,18 @@ private slots:
         QCOMPARE(f.window.ActivePageIndex(), 1);
     }
 
+    void closingStopsTheRetrigger() {
+        TWindowFixture f;
+        f.Reach(TState::Modified);
+        f.Button("btnVerwerfen")->click();
+        QVERIFY(f.Retrigger()->isActive());
+        f.protocol.Fail(101, "RH");
+        f.answers.push_back(QMessageBox::Cancel);
+        f.pages[1]->Failed(101);
+        QVERIFY(!f.window.isVisible());
+        QVERIFY(!f.Retrigger()->isActive());
+    }
+
     void errorWithoutProtocolShowsNothing() {
         TWindowFixture f;
         f.Reach(TState::Writing);
