@@ -1,6 +1,5 @@
 #include "FormTamoSetup.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QHBoxLayout>
