@@ -58,7 +58,7 @@ void TWindowTranslation::PrepareTranslationEditing(QAbstractButton* button) {
         m_editButton = button;
         connect(button, &QAbstractButton::clicked, this, &TWindowTranslation::EditTranslations);
     }
-    ::PrepareTranslationEditing(m_table, m_table.FileName(), button, [this] { Apply(); });
+    ::PrepareTranslationEditing(m_table, m_table.FileName(), m_editButton, [this] { Apply(); });
 }
 
 void TWindowTranslation::EditTranslations() {

@@ -37,6 +37,7 @@ public:
     void Apply();
 
     // Translation-editing set-up for the window's "I18N" button; the button then runs EditTranslations.
+    // Null keeps the button given before (a host window prepares the tables of its parts this way).
     void PrepareTranslationEditing(QAbstractButton* button);
     void EditTranslations();
 

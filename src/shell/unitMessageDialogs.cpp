@@ -1,0 +1,79 @@
+#include "unitMessageDialogs.h"
+
+#include <QApplication>
+#include <QPointer>
+
+namespace {
+
+TMessageBoxHook g_hook;
+
+// The button sets a caller may ask for; anything else falls back to OK.
+constexpr QMessageBox::StandardButtons kOfferedSets[] = {
+    QMessageBox::Ok,
+    QMessageBox::Yes | QMessageBox::No,
+    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+    QMessageBox::Ok | QMessageBox::Cancel,
+    QMessageBox::Retry | QMessageBox::Cancel,
+    QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
+};
+
+QMessageBox::StandardButtons OfferedButtons(QMessageBox::StandardButtons requested) {
+    for (QMessageBox::StandardButtons set : kOfferedSets) {
+        if (set == requested)
+            return set;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::StandardButton Run(const QString& text, QMessageBox::Icon kind,
+                                QMessageBox::StandardButtons buttons, bool stayOnTop) {
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+
+    QPointer<QMessageBox> box =
+        new QMessageBox(kind, kApplicationTitle, plain, buttons, QApplication::activeWindow());
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowModality(Qt::ApplicationModal);
+    if (stayOnTop)
+        box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    if (buttons.testFlag(QMessageBox::Cancel))
+        box->setEscapeButton(QMessageBox::Cancel);
+
+    QMessageBox::StandardButton result = QMessageBox::NoButton;
+    std::optional<QMessageBox::StandardButton> answer;
+    if (g_hook)
+        answer = g_hook(*box);
+    if (answer) {
+        result = *answer;
+    } else {
+        box->exec();
+        // The box may have gone with its parent while it was up.
+        if (box)
+            result = box->standardButton(box->clickedButton());
+    }
+    delete box;
+    if (result == QMessageBox::NoButton)
+        result = buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::Ok;
+    return result;
+}
+
+}  // namespace
+
+QMessageBox::StandardButton ShowMessageDialog(const QString& text, QMessageBox::Icon kind,
+                                              QMessageBox::StandardButtons buttons) {
+    return Run(text, kind, OfferedButtons(buttons), false);
+}
+
+void ShowPlainMessage(const QString& text) {
+    Run(text, QMessageBox::NoIcon, QMessageBox::Ok, false);
+}
+
+void ShowRawMessage(const QString& text, TRawMessageFlags flags) {
+    Run(text, QMessageBox::NoIcon, QMessageBox::Ok, flags.testFlag(TRawMessageFlag::SystemModal));
+}
+
+TMessageBoxHook SetMessageBoxHook(TMessageBoxHook hook) {
+    TMessageBoxHook previous = std::move(g_hook);
+    g_hook = std::move(hook);
+    return previous;
+}
