@@ -54,12 +54,11 @@ public:
     bool LockExtend() const { return m_LockExtend; }
     const TDeviceTable& DeviceTable(int tank) const;
 
-    // The three timers, reachable so that a test can shorten them or step them by hand.
+    // The three timers, reachable so that a test can shorten them; the lock, which counts down five
+    // minutes and more, can also be stepped by hand.
     QTimer& AnswerTimer() { return m_AnswerTimer; }
     QTimer& ScanTimer() { return m_ScanTimer; }
     QTimer& LockTimer() { return m_LockTimer; }
-    void AnswerTimerFired();
-    void ScanTimerFired();
     void LockTimerTick();
 
     void SetProtocolOverride(int mode) override;
@@ -242,6 +241,8 @@ protected:
     std::optional<int> CurrentSuperPassword() const;
 
 private:
+    void AnswerTimerFired();
+    void ScanTimerFired();
     // A read of a tank value that the image already holds.
     void ReadTankValue(int tank, const QString& name);
     // Whether a write to a tank may store its value; `guarded` writes need read/write access.
