@@ -32,8 +32,15 @@ struct TProbeScanBase {
     int Offset;
 };
 // By probe type 0..8.
-constexpr TProbeScanBase kProbeScanBases[TTamoDataImage::kProbeTypeCount] = {
-    {5000, 1800}, {22000, 400}, {24000, 400}, {26000, 400}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}};
+constexpr TProbeScanBase kProbeScanBases[TTamoDataImage::kProbeTypeCount] = {{kScanSerialBase, kScanOffset},
+                                                                             {22000, 400},
+                                                                             {24000, 400},
+                                                                             {26000, 400},
+                                                                             {0, 0},
+                                                                             {0, 0},
+                                                                             {0, 0},
+                                                                             {0, 0},
+                                                                             {0, 0}};
 // The search variants of one probe type follow the type, as the protocol object numbers them.
 constexpr int kFirstTypeScanVariant = 2;
 }  // namespace

@@ -250,6 +250,8 @@ private:
     // A read of the special probe types: the version, then the probe type (an exception otherwise).
     bool SpecialProbeRead(double minimumVersion, int tank, bool typeOk, const QString& name);
     bool BoxOk(int box, const QString& name);
+    // Both size writes: 106 for a size the table type does not allow.
+    void StoreTableSize(int tank, int size, const QString& name);
     void StartScan(int scanType, quint8 variant);
     // The row of a tank table that a single-row request names, or 0 when it names none.
     int TableRow(int tank, int row, const QString& name);

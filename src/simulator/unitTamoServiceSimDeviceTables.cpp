@@ -34,8 +34,7 @@ void TTamoServiceSimDevice::ReadTankTableSize(int tank) {
         Complete(QStringLiteral("RT_P"));
 }
 
-void TTamoServiceSimDevice::WriteTankTableSize(int tank, int size) {
-    const QString name = QStringLiteral("PT_P");
+void TTamoServiceSimDevice::StoreTableSize(int tank, int size, const QString& name) {
     if (!TankOk(tank, name) || !Writable(name))
         return;
     if (!IsValidTableSize(tank, size)) {
@@ -45,6 +44,10 @@ void TTamoServiceSimDevice::WriteTankTableSize(int tank, int size) {
     Image().TankTableSize[size_t(tank)] = size;
     m_DeviceTable[size_t(tank)].Count = size;
     Complete(name);
+}
+
+void TTamoServiceSimDevice::WriteTankTableSize(int tank, int size) {
+    StoreTableSize(tank, size, QStringLiteral("PT_P"));
 }
 
 void TTamoServiceSimDevice::ReadTankTableSizeLarge(int tank) {
@@ -53,16 +56,7 @@ void TTamoServiceSimDevice::ReadTankTableSizeLarge(int tank) {
 }
 
 void TTamoServiceSimDevice::WriteTankTableSizeLarge(int tank, int size) {
-    const QString name = QStringLiteral("PT_ZP");
-    if (!TankOk(tank, name) || !Writable(name))
-        return;
-    if (!IsValidTableSize(tank, size)) {
-        Refuse(name, ResultCode::InvalidTankTableSize);
-        return;
-    }
-    Image().TankTableSize[size_t(tank)] = size;
-    m_DeviceTable[size_t(tank)].Count = size;
-    Complete(name);
+    StoreTableSize(tank, size, QStringLiteral("PT_ZP"));
 }
 
 void TTamoServiceSimDevice::ReadVolumeUnits(int tank) {
