@@ -9,6 +9,7 @@ constexpr double kDensityMeterVersion = 4.04;
 constexpr double kFineValuesVersion = 4.07;
 constexpr double kLomsVersion = 4.09;
 constexpr double kSensorRadioVersion = 4.1;
+constexpr double kDensityOffsetVersion = 4.1;
 constexpr double kMediumDensityOffsetVersion = 4.13;
 constexpr double kPressureVersion = 4.16;
 constexpr double kSludgeVersion = 4.19;
@@ -394,14 +395,14 @@ void TTamoServiceSimDevice::WriteTankAlarmLimit(int tank, int alarmIndex, double
 
 void TTamoServiceSimDevice::ReadDensityOffset(int tank, int densityIndex) {
     const QString name = QStringLiteral("RT_J");
-    if (Supports(kSensorRadioVersion, name) && TankOk(tank, name) &&
+    if (Supports(kDensityOffsetVersion, name) && TankOk(tank, name) &&
         IndexOk(densityIndex >= 0 && densityIndex < TTamoDataImage::kDensityCount, name))
         Complete(name);
 }
 
 void TTamoServiceSimDevice::WriteDensityOffset(int tank, int densityIndex, double offset) {
     const QString name = QStringLiteral("PT_J");
-    if (!Supports(kSensorRadioVersion, name) || !TankWrite(tank, name) ||
+    if (!Supports(kDensityOffsetVersion, name) || !TankWrite(tank, name) ||
         !IndexOk(densityIndex >= 0 && densityIndex < TTamoDataImage::kDensityCount, name))
         return;
     const double limit = !SoftwareAtLeast(kMediumDensityOffsetVersion) ? kNarrowDensityOffset
