@@ -62,16 +62,16 @@ int TfrmAutodetect::RunAutodetect(const QStringList& portNames, bool logging) {
     ProgressBarFortschritt->setValue(0);
     LanguageChanged();
 
+    m_scanStarted = false;
     m_scanPending = true;
     const int modalResult = exec();
     m_scanPending = false;
 
-    int result = modalResult;
-    if (m_scan->Result() != TAutodetectScan::ResultNone)
-        result = m_scan->Result();
+    if (!m_scanStarted)
+        return modalResult;
     if (!m_scan->FailureText().isEmpty())
         throw Exception(m_scan->FailureText());
-    return result;
+    return m_scan->Result() != TAutodetectScan::ResultNone ? int(m_scan->Result()) : modalResult;
 }
 
 void TfrmAutodetect::showEvent(QShowEvent* event) {
@@ -81,8 +81,10 @@ void TfrmAutodetect::showEvent(QShowEvent* event) {
     m_scanPending = false;
     // Once the dialog is on screen, so that its first status shows.
     QTimer::singleShot(0, this, [this] {
-        if (isVisible())
-            m_scan->Start(m_portNames, m_logging);
+        if (!isVisible())
+            return;
+        m_scanStarted = true;
+        m_scan->Start(m_portNames, m_logging);
     });
 }
 

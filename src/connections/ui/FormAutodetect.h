@@ -25,8 +25,8 @@ public:
     int RunAutodetect(const QStringList& portNames, bool logging);
 
     // 1-based position of the port found in the list searched, 0 when none.
-    int FoundPort() const { return m_scan->FoundPort(); }
-    QString FoundPortName() const { return m_scan->FoundPortName(); }
+    int FoundPort() const { return m_scanStarted ? m_scan->FoundPort() : 0; }
+    QString FoundPortName() const { return m_scanStarted ? m_scan->FoundPortName() : QString(); }
 
     // Tests shorten the scan's intervals here.
     TAutodetectScan& Scan() { return *m_scan; }
@@ -52,4 +52,6 @@ private:
     QString m_portName;  // the port being checked
     bool m_logging = false;
     bool m_scanPending = false;
+    // The search of this showing has begun; until then the scan holds the previous one's outcome.
+    bool m_scanStarted = false;
 };

@@ -30,20 +30,20 @@ TLinkFrame::TLinkFrame(QWidget* parent) : QWidget(parent), m_controller(new TCon
         try {
             OnConnected(this, protocol);
         } catch (const Exception& failure) {
-            if (OnConnectFailed)
-                OnConnectFailed(failure);
+            ReportFailure(failure);
         } catch (const std::exception& failure) {
             qCCritical(lcLinkFrame) << "connection ended with" << failure.what();
         }
     };
-    m_controller->OnConnectFailed = [this](const Exception& failure) {
-        if (OnConnectFailed) {
-            OnConnectFailed(failure);
-        } else if (failure.Message() != kSilentCancelMessage) {
-            ConnectionMessage::ShowPlain(this, failure.Message());
-        }
-    };
+    m_controller->OnConnectFailed = [this](const Exception& failure) { ReportFailure(failure); };
     m_controller->OnIdle = [this] { ConnectionIdle(); };
+}
+
+void TLinkFrame::ReportFailure(const Exception& failure) {
+    if (OnConnectFailed)
+        OnConnectFailed(failure);
+    else if (failure.Message() != kSilentCancelMessage)
+        ConnectionMessage::ShowPlain(this, failure.Message());
 }
 
 TLinkFrame::~TLinkFrame() {

@@ -77,6 +77,8 @@ protected:
     void RetranslatePleaseSelect(QComboBox* list) const;
 
 private:
+    void ReportFailure(const Exception& failure);
+
     TConnectController* m_controller;
     TWindowTranslation* m_translation = nullptr;
 };

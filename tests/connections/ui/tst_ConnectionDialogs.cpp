@@ -106,19 +106,25 @@ private slots:
     // checked, and a worker failure.
     void runAutodetect_data() {
         QTest::addColumn<QString>("kinds");
-        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QString>("cancel");  // how: "", "button" or "escape"
         QTest::addColumn<int>("result");
         QTest::addColumn<int>("found");
         QTest::addColumn<QString>("failure");
         QTest::addColumn<int>("lastChecked");
-        QTest::newRow("second port answers") << "EA" << false << 1 << 2 << "" << 2;
-        QTest::newRow("nobody answers") << "EE" << false << 1 << 0 << "" << 2;
-        QTest::newRow("cancel on a silent port") << "SA" << true << 2 << 0 << "" << 1;
-        QTest::newRow("answer too long") << "GA" << false << 1 << 0 << "UComport: answer too long" << 1;
+        QTest::newRow("second port answers") << "EA"
+                                             << "" << 1 << 2 << "" << 2;
+        QTest::newRow("nobody answers") << "EE"
+                                        << "" << 1 << 0 << "" << 2;
+        QTest::newRow("cancel on a silent port") << "SA"
+                                                 << "button" << 2 << 0 << "" << 1;
+        QTest::newRow("escape on a silent port") << "SA"
+                                                 << "escape" << 2 << 0 << "" << 1;
+        QTest::newRow("answer too long") << "GA"
+                                         << "" << 1 << 0 << "UComport: answer too long" << 1;
     }
     void runAutodetect() {
         QFETCH(QString, kinds);
-        QFETCH(bool, cancel);
+        QFETCH(QString, cancel);
         QFETCH(int, result);
         QFETCH(int, found);
         QFETCH(QString, failure);
@@ -126,14 +132,17 @@ private slots:
         TPortFarm farm(kinds);
         TfrmAutodetect dialog;
         constexpr int kLongWatchdogMs = 60000;
-        ShortenScan(dialog.Scan(), cancel ? kLongWatchdogMs : 600);
+        ShortenScan(dialog.Scan(), cancel.isEmpty() ? 600 : kLongWatchdogMs);
         QString title;
         WhenOpen<TfrmAutodetect>([&](TfrmAutodetect* open) {
             title = open->windowTitle();
-            if (!cancel)
+            if (cancel.isEmpty())
                 return;
             QTRY_COMPARE(farm.peers[0]->Lines.size(), 1);
-            QTest::mouseClick(Control<QPushButton>(open, "ButtonAbbrechen"), Qt::LeftButton);
+            if (cancel == "button")
+                QTest::mouseClick(Control<QPushButton>(open, "ButtonAbbrechen"), Qt::LeftButton);
+            else
+                QTest::keyClick(open, Qt::Key_Escape);
         });
 
         QString thrown;
@@ -155,7 +164,7 @@ private slots:
         QCOMPARE(Control<QLabel>(&dialog, "LabelStatus")->text(),
                  "checking COM-Port " + farm.names[lastChecked - 1]);
         QVERIFY(!dialog.isVisible());
-        if (cancel)
+        if (!cancel.isEmpty())
             QVERIFY(farm.peers[1]->Lines.isEmpty());
     }
 
