@@ -5,13 +5,11 @@
 #include <QList>
 #include <QPair>
 #include <QtTest>
-#include <memory>
-#include <vector>
 
 #include "../ConnectFixture.h"
 #include "AutodetectScan.h"
 #include "ConnectionMessage.h"
-#include "PtyPeer.h"
+#include "PortFarm.h"
 
 // Answers the frames' message boxes without a modal box and keeps what they said.
 struct TMessageRecorder {
@@ -23,33 +21,6 @@ struct TMessageRecorder {
         });
     }
     ~TMessageRecorder() { ConnectionMessage::SetHook(std::move(previous)); }
-};
-
-// Pseudo-terminals for the autodetect, one far side per letter: A answers as a control unit, E echoes
-// the request, S stays silent, G sends 256 characters without a line end.
-struct TPortFarm {
-    std::vector<std::unique_ptr<TPtyPeer>> peers;
-    QStringList names;
-
-    explicit TPortFarm(const QString& kinds) {
-        for (const QChar kind : kinds) {
-            auto peer = std::make_unique<TPtyPeer>();
-            names.append(peer->SlavePath());
-            peer->Responder = [kind](const QByteArray&) -> QByteArray {
-                switch (kind.unicode()) {
-                    case 'A':
-                        return "RVI=TAMO-CMD-01V04.26\r\n";
-                    case 'E':
-                        return "RVI\r\n";
-                    case 'G':
-                        return QByteArray(256, 'A');
-                    default:
-                        return {};
-                }
-            };
-            peers.push_back(std::move(peer));
-        }
-    }
 };
 
 template <typename T>
