@@ -50,6 +50,8 @@ TLinkFrame::~TLinkFrame() {
     OnConnected = nullptr;
     OnConnectFailed = nullptr;
     m_controller->OnIdle = nullptr;
+    // While the frame is still whole: a link being torn down may still look up its texts here.
+    delete m_controller;
 }
 
 bool TLinkFrame::IsIdle() const {
