@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QPointer>
+
+#include "LinkFrame.h"
+
+class QLabel;
+class QPushButton;
+class TfrmAutodetect;
+
+// The serial link: a COM port of this computer at 9600 baud, 8N1, and the search for a control unit
+// across all ports.
+class TfrmSerialConnection : public TLinkFrame {
+    Q_OBJECT
+public:
+    static inline const QString kTableFileName = QStringLiteral("FrameSerialConnection.sil");
+
+    explicit TfrmSerialConnection(QWidget* parent = nullptr);
+
+    // The port list with "(Please select)" first; the stored "ComPort" selected when it is listed.
+    void LoadSettings() override;
+    void Connect() override;
+
+    // The autodetect dialog, created once by the program; without one the frame makes its own.
+    void SetAutodetectDialog(TfrmAutodetect* dialog) { m_autodetect = dialog; }
+    TfrmAutodetect* AutodetectDialog();
+
+private:
+    void RunAutodetect();
+    void LanguageChanged() override;
+    void ConnectionIdle() override;
+
+    QLabel* lblComPort;
+    TPortComboBox* cmbxComPort;
+    QPushButton* btnAutodetect;
+    QPointer<TfrmAutodetect> m_autodetect;
+};

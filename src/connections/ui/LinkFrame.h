@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QComboBox>
+#include <QList>
+#include <QWidget>
+#include <functional>
+
+#include "ConnectController.h"
+#include "ConnectionTexts.h"
+#include "SerialPortList.h"
+
+class QTimer;
+class TTamoServiceProtokoll;
+class TWindowTranslation;
+
+// A choice list that is filled afresh each time the user opens it, so that ports plugged in or freed
+// meanwhile show up.
+class TPortComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    using QComboBox::QComboBox;
+    void showPopup() override;
+
+    std::function<void()> OnDropDown;
+};
+
+// What the serial, network and modem frames share: the connect controller with its proceed timer, the
+// frame's translation table as the links' text lookup, the message routine, and the two callbacks
+// the start-up window sets.
+class TLinkFrame : public QWidget {
+    Q_OBJECT
+public:
+    ~TLinkFrame() override;
+
+    // Fills the choice list and loads the stored settings into the controls; called when the frame's
+    // tab becomes active.
+    virtual void LoadSettings() = 0;
+    // Starts a connection and returns at once. Throws Exception when nothing was started; the user has
+    // been told already (or the attempt ended with the silent cancel).
+    virtual void Connect() = 0;
+
+    bool IsIdle() const;
+    TConnectController::TState State() const;
+    TConnectController& Controller() { return *m_controller; }
+    QTimer* tmrProceed() const;
+
+    TWindowTranslation& Translation() { return *m_translation; }
+    // The frame's text of a key in the active language.
+    QString Text(const QString& key) const;
+    TTextLookup Texts() const;
+
+    // Runs the whole connection with the protocol object, which the frame keeps owning; returns when
+    // the main window has closed.
+    std::function<void(TLinkFrame* frame, TTamoServiceProtokoll* protocol)> OnConnected;
+    // A connect attempt that had started ended without a connection: the silent cancel "#~ cancelled ~#"
+    // or a failure to show. The start-up window points this at its exception hook; without it the
+    // failure is shown here.
+    std::function<void(const Exception& failure)> OnConnectFailed;
+
+protected:
+    explicit TLinkFrame(QWidget* parent);
+
+    // Call once the controls exist: binds the frame to its table and applies the texts.
+    void InitTranslation(const QString& tableFileName);
+    // Texts the frame composes itself, again after a language change.
+    virtual void LanguageChanged() {}
+    // The link has been torn down.
+    virtual void ConnectionIdle() {}
+
+    // The list as LoadSettings fills it: entry texts shown, port names as item data.
+    static void FillChoices(QComboBox* list, const QList<TPortEntry>& entries, qsizetype selected);
+    // The list filled afresh when it is opened: the selected entry stays selected when it is still
+    // there, otherwise the selected position is kept.
+    static void RefillChoices(QComboBox* list, const QList<TPortEntry>& entries);
+    static TPortEntry CurrentEntry(const QComboBox* list);
+    // "(Please select)" follows the interface language.
+    void RetranslatePleaseSelect(QComboBox* list) const;
+
+private:
+    void ReportFailure(const Exception& failure);
+
+    TConnectController* m_controller;
+    TWindowTranslation* m_translation = nullptr;
+};
