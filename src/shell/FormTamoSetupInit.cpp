@@ -120,6 +120,9 @@ void TfrmTamoSetupInit::CreateControls(const TLinkFrames& frames) {
 
     pgctrlConnections = new QTabWidget(this);
     pgctrlConnections->setObjectName(QStringLiteral("pgctrlConnections"));
+    // Every tab caption in full, in every language: the window grows instead of scrolling its tabs.
+    pgctrlConnections->setUsesScrollButtons(false);
+    pgctrlConnections->setElideMode(Qt::ElideNone);
     m_frames = {frames.Serial, frames.TcpIp, frames.Modem, frames.Simulation};
     for (int tab = 0; tab < TabCount; ++tab) {
         auto* sheet = new QWidget;
