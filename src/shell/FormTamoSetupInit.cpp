@@ -295,14 +295,15 @@ void TfrmTamoSetupInit::OnConnectClicked() {
 }
 
 void TfrmTamoSetupInit::OnConnected(TTamoServiceProtokoll* protocol) {
-    if (!m_mainWindow || !protocol)
-        return;
+    // However the connection ends, the start-up window is back and usable.
     const auto restore = qScopeGuard([this] {
         if (m_mainWindow)
             m_mainWindow->SetProtocol(nullptr);
         SetIdle(true);
         show();
     });
+    if (!m_mainWindow || !protocol)
+        return;
     m_mainWindow->SetProtocol(protocol);
     m_mainWindow->SetFirmwareVersion(protocol->SoftwareVersion());
     hide();
