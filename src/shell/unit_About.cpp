@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "TamoSetupVersion.h"
+#include "FileVersion.h"
 #include "unitWindowTranslation.h"
 
 namespace {
@@ -15,14 +15,6 @@ constexpr int kVersionPointSize = 14;
 constexpr int kShadowOffset = 2;
 
 }  // namespace
-
-QString ProgramVersionText() {
-    return QStringLiteral("%1.%2.%3.%4")
-        .arg(TAMO_SETUP_VERSION_MAJOR)
-        .arg(TAMO_SETUP_VERSION_MINOR)
-        .arg(TAMO_SETUP_VERSION_RELEASE)
-        .arg(TAMO_SETUP_VERSION_BUILD);
-}
 
 Tfrm_About::Tfrm_About(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_About"));
@@ -39,7 +31,7 @@ Tfrm_About::Tfrm_About(QWidget* parent) : QDialog(parent) {
 
     auto* version = new QLabel(this);
     version->setObjectName(QStringLiteral("lblVersion"));
-    version->setText(QStringLiteral("V ") + ProgramVersionText());
+    version->setText(QStringLiteral("V ") + GetFileVersionText(QString(), true));
     version->setAlignment(Qt::AlignCenter);
     QFont versionFont = version->font();
     versionFont.setPointSize(kVersionPointSize);

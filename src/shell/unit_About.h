@@ -5,9 +5,6 @@
 
 class TWindowTranslation;
 
-// The program's version with the build number, "major.minor.release.build", as compiled in.
-QString ProgramVersionText();
-
 // The About box, centred on its owner: product name, version (drawn over its own shadow) and the maker's
 // contact details.
 class Tfrm_About : public QDialog {
