@@ -1,11 +1,32 @@
+#include "ConnectionMessage.h"
 #include "DataModLanguage.h"
+#include "FormAutodetect.h"
 #include "FormTamoServiceprotoLanguage.h"
 #include "FormTamoSetup.h"
 #include "FormTamoSetupInit.h"
+#include "FrameModemConnection.h"
+#include "FrameSerialConnection.h"
 #include "FrameSimDevice.h"
+#include "FrameTcpIpConnection.h"
 #include "TamoSetupVersion.h"
 #include "unitMessageDialogs.h"
 #include "unitTamoApplication.h"
+
+namespace {
+
+QMessageBox::Icon MessageBoxIcon(TMessageIcon icon) {
+    switch (icon) {
+        case TMessageIcon::Error:
+            return QMessageBox::Critical;
+        case TMessageIcon::Warning:
+            return QMessageBox::Warning;
+        case TMessageIcon::None:
+            break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     TTamoApplication app(argc, argv);
@@ -13,10 +34,26 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setOrganizationName(QStringLiteral("BRELOM"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TAMO_SETUP_VERSION_TEXT));
 
-    // The frames of the serial, network and modem tabs join here as their link frames come in.
-    TfrmTamoSetupInit startup({.Simulation = new TfrmSimDevice});
+    // Every message of the link frames goes through the program's one message routine.
+    ConnectionMessage::SetHook([](QWidget*, const QString& text, TMessageIcon icon) {
+        ShowMessageDialog(text, MessageBoxIcon(icon), QMessageBox::Ok);
+    });
+
+    auto* serial = new TfrmSerialConnection(nullptr);
+    auto* tcpIp = new TfrmTcpIpConnection(nullptr);
+    auto* modem = new TfrmModemConnection(nullptr);
+    // A connect attempt that ends later, from the frame's own events, reaches the start-up window's
+    // exception hook like any other failure: it enables the buttons again and shows what is to show.
+    for (TConnectionFrame* frame : {static_cast<TConnectionFrame*>(serial), static_cast<TConnectionFrame*>(tcpIp),
+                                    static_cast<TConnectionFrame*>(modem)})
+        frame->OnConnectFailed = [](const Exception& failure) { HandleApplicationException(failure); };
+
+    TfrmTamoSetupInit startup(
+        {.Serial = serial, .TcpIp = tcpIp, .Modem = modem, .Simulation = new TfrmSimDevice});
     TfrmTamoSetup mainWindow;
     startup.SetMainWindow(&mainWindow);
+    TfrmAutodetect autodetect(&startup);
+    serial->SetAutodetectDialog(&autodetect);
     TdtmdlLanguage languageModule;
     TfrmTamoServiceprotoLanguage::Instance();
 

@@ -8,7 +8,7 @@
 #include "ModemLink.h"
 #include "TamoSettings.h"
 
-TfrmModemConnection::TfrmModemConnection(QWidget* parent) : TLinkFrame(parent) {
+TfrmModemConnection::TfrmModemConnection(QWidget* parent) : TConnectionFrame(parent) {
     setObjectName(QStringLiteral("frmModemConnection"));
 
     lblModem = new QLabel(this);

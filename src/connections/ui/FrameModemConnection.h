@@ -1,13 +1,13 @@
 #pragma once
 
-#include "LinkFrame.h"
+#include "ConnectionFrame.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 // The modem link: a call over a Hayes AT modem on one of the serial ports.
-class TfrmModemConnection : public TLinkFrame {
+class TfrmModemConnection : public TConnectionFrame {
     Q_OBJECT
 public:
     static inline const QString kTableFileName = QStringLiteral("FrameModemConnection.sil");

@@ -7,7 +7,7 @@
 #include "ConnectionMessage.h"
 #include "FormAutodetect.h"
 
-TfrmSerialConnection::TfrmSerialConnection(QWidget* parent) : TLinkFrame(parent) {
+TfrmSerialConnection::TfrmSerialConnection(QWidget* parent) : TConnectionFrame(parent) {
     setObjectName(QStringLiteral("frmSerialConnection"));
 
     lblComPort = new QLabel(this);

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "LinkFrame.h"
+#include "ConnectionFrame.h"
 
 class QLabel;
 class QPushButton;
@@ -10,7 +10,7 @@ class TfrmAutodetect;
 
 // The serial link: a COM port of this computer at 9600 baud, 8N1, and the search for a control unit
 // across all ports.
-class TfrmSerialConnection : public TLinkFrame {
+class TfrmSerialConnection : public TConnectionFrame {
     Q_OBJECT
 public:
     static inline const QString kTableFileName = QStringLiteral("FrameSerialConnection.sil");

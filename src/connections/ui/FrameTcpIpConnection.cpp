@@ -6,7 +6,7 @@
 
 #include "TamoSettings.h"
 
-TfrmTcpIpConnection::TfrmTcpIpConnection(QWidget* parent) : TLinkFrame(parent) {
+TfrmTcpIpConnection::TfrmTcpIpConnection(QWidget* parent) : TConnectionFrame(parent) {
     setObjectName(QStringLiteral("frmTcpIpConnection"));
 
     lblHost = new QLabel(this);

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "LinkFrame.h"
+#include "ConnectionFrame.h"
 
 class QLabel;
 class QLineEdit;
 
 // The network link: a TCP connection to a serial-to-network converter in front of the control unit.
-class TfrmTcpIpConnection : public TLinkFrame {
+class TfrmTcpIpConnection : public TConnectionFrame {
     Q_OBJECT
 public:
     static inline const QString kTableFileName = QStringLiteral("FrameTcpIpConnection.sil");

@@ -26,8 +26,8 @@ struct TFrameRecorder {
     int connected = 0;
     std::function<void(TTamoServiceProtokoll*)> duringConnection;
 
-    void Attach(TLinkFrame& frame) {
-        frame.OnConnected = [this, &frame](TLinkFrame* sender, TTamoServiceProtokoll* protocol) {
+    void Attach(TConnectionFrame& frame) {
+        frame.OnConnected = [this, &frame](TConnectionFrame* sender, TTamoServiceProtokoll* protocol) {
             QCOMPARE(sender, &frame);
             ++connected;
             if (duringConnection)
@@ -37,7 +37,7 @@ struct TFrameRecorder {
     }
 };
 
-QString TryConnect(TLinkFrame& frame) {
+QString TryConnect(TConnectionFrame& frame) {
     try {
         frame.Connect();
     } catch (const Exception& e) {

@@ -1,4 +1,4 @@
-#include "LinkFrame.h"
+#include "ConnectionFrame.h"
 
 #include <QLoggingCategory>
 #include <QTimer>
@@ -18,7 +18,7 @@ void TPortComboBox::showPopup() {
     QComboBox::showPopup();
 }
 
-TLinkFrame::TLinkFrame(QWidget* parent) : QWidget(parent), m_controller(new TConnectController(this)) {
+TConnectionFrame::TConnectionFrame(QWidget* parent) : QWidget(parent), m_controller(new TConnectController(this)) {
     m_controller->ShowMessage = [this](const QString& text, TMessageIcon icon) {
         ConnectionMessage::Show(this, text, icon);
     };
@@ -39,14 +39,14 @@ TLinkFrame::TLinkFrame(QWidget* parent) : QWidget(parent), m_controller(new TCon
     m_controller->OnIdle = [this] { ConnectionIdle(); };
 }
 
-void TLinkFrame::ReportFailure(const Exception& failure) {
+void TConnectionFrame::ReportFailure(const Exception& failure) {
     if (OnConnectFailed)
         OnConnectFailed(failure);
     else if (failure.Message() != kSilentCancelMessage)
         ConnectionMessage::ShowPlain(this, failure.Message());
 }
 
-TLinkFrame::~TLinkFrame() {
+TConnectionFrame::~TConnectionFrame() {
     OnConnected = nullptr;
     OnConnectFailed = nullptr;
     m_controller->OnIdle = nullptr;
@@ -54,39 +54,49 @@ TLinkFrame::~TLinkFrame() {
     delete m_controller;
 }
 
-bool TLinkFrame::IsIdle() const {
+void TConnectionFrame::SetOnConnected(TConnectedHandler handler) {
+    if (!handler) {
+        OnConnected = nullptr;
+        return;
+    }
+    OnConnected = [handler = std::move(handler)](TConnectionFrame*, TTamoServiceProtokoll* protocol) {
+        handler(protocol);
+    };
+}
+
+bool TConnectionFrame::IsIdle() const {
     return m_controller->IsIdle();
 }
 
-TConnectController::TState TLinkFrame::State() const {
+TConnectController::TState TConnectionFrame::State() const {
     return m_controller->State();
 }
 
-QTimer* TLinkFrame::tmrProceed() const {
+QTimer* TConnectionFrame::tmrProceed() const {
     return m_controller->ProceedTimer();
 }
 
-QString TLinkFrame::Text(const QString& key) const {
+QString TConnectionFrame::Text(const QString& key) const {
     return m_translation->Text(key);
 }
 
-TTextLookup TLinkFrame::Texts() const {
+TTextLookup TConnectionFrame::Texts() const {
     return [this](const QString& key) { return Text(key); };
 }
 
-void TLinkFrame::InitTranslation(const QString& tableFileName) {
+void TConnectionFrame::InitTranslation(const QString& tableFileName) {
     m_translation = new TWindowTranslation(this, tableFileName, [this] { LanguageChanged(); });
     m_translation->Apply();
 }
 
-void TLinkFrame::FillChoices(QComboBox* list, const QList<TPortEntry>& entries, qsizetype selected) {
+void TConnectionFrame::FillChoices(QComboBox* list, const QList<TPortEntry>& entries, qsizetype selected) {
     const QSignalBlocker blocker(list);
     list->clear();
     for (const TPortEntry& entry : entries) list->addItem(entry.Text, entry.PortName);
     list->setCurrentIndex(int(selected));
 }
 
-void TLinkFrame::RefillChoices(QComboBox* list, const QList<TPortEntry>& entries) {
+void TConnectionFrame::RefillChoices(QComboBox* list, const QList<TPortEntry>& entries) {
     const QString selectedText = list->currentText();
     const int selectedIndex = list->currentIndex();
     qsizetype index = SerialPortList::IndexOfText(entries, selectedText);
@@ -95,13 +105,13 @@ void TLinkFrame::RefillChoices(QComboBox* list, const QList<TPortEntry>& entries
     FillChoices(list, entries, index);
 }
 
-TPortEntry TLinkFrame::CurrentEntry(const QComboBox* list) {
+TPortEntry TConnectionFrame::CurrentEntry(const QComboBox* list) {
     if (list->currentIndex() < 0)
         return {};
     return {list->currentText(), list->currentData(kPortNameRole).toString()};
 }
 
-void TLinkFrame::RetranslatePleaseSelect(QComboBox* list) const {
+void TConnectionFrame::RetranslatePleaseSelect(QComboBox* list) const {
     if (list->count() > 0 && list->itemText(0).startsWith(QLatin1Char('(')))
         list->setItemText(0, Text(QStringLiteral("IDS_0")));
 }

@@ -8,6 +8,7 @@
 #include "ConnectController.h"
 #include "ConnectionTexts.h"
 #include "SerialPortList.h"
+#include "unitLinkFrame.h"
 
 class QTimer;
 class TTamoServiceProtokoll;
@@ -27,17 +28,19 @@ public:
 // What the serial, network and modem frames share: the connect controller with its proceed timer, the
 // frame's translation table as the links' text lookup, the message routine, and the two callbacks
 // the start-up window sets.
-class TLinkFrame : public QWidget {
+class TConnectionFrame : public QWidget, public TLinkFrame {
     Q_OBJECT
 public:
-    ~TLinkFrame() override;
+    ~TConnectionFrame() override;
 
-    // Fills the choice list and loads the stored settings into the controls; called when the frame's
-    // tab becomes active.
-    virtual void LoadSettings() = 0;
-    // Starts a connection and returns at once. Throws Exception when nothing was started; the user has
-    // been told already (or the attempt ended with the silent cancel).
-    virtual void Connect() = 0;
+    // LoadSettings fills the choice list and loads the stored settings into the controls; called when
+    // the frame's tab becomes active. Connect starts a connection and returns at once; it throws
+    // Exception when nothing was started and the user has been told already (or the attempt ended with
+    // the silent cancel).
+
+    // The start-up window's view of the frame.
+    QWidget* Widget() override { return this; }
+    void SetOnConnected(TConnectedHandler handler) override;
 
     bool IsIdle() const;
     TConnectController::TState State() const;
@@ -51,14 +54,14 @@ public:
 
     // Runs the whole connection with the protocol object, which the frame keeps owning; returns when
     // the main window has closed.
-    std::function<void(TLinkFrame* frame, TTamoServiceProtokoll* protocol)> OnConnected;
+    std::function<void(TConnectionFrame* frame, TTamoServiceProtokoll* protocol)> OnConnected;
     // A connect attempt that had started ended without a connection: the silent cancel "#~ cancelled ~#"
     // or a failure to show. The start-up window points this at its exception hook; without it the
     // failure is shown here.
     std::function<void(const Exception& failure)> OnConnectFailed;
 
 protected:
-    explicit TLinkFrame(QWidget* parent);
+    explicit TConnectionFrame(QWidget* parent);
 
     // Call once the controls exist: binds the frame to its table and applies the texts.
     void InitTranslation(const QString& tableFileName);
