@@ -76,6 +76,7 @@ constexpr int kDataAgeFieldWidth = 130;
 constexpr int kStatusCodeWidth = 40;
 
 const QString kNoValue = QStringLiteral("-");
+const char* const kAlarmKeyProperty = "alarmTextKey";
 
 QLabel* MakeLabel(QWidget* parent, const QString& name) {
     auto* label = new QLabel(parent);
@@ -374,6 +375,11 @@ void TfrmAktuelleMesswerte::RetranslateComposedTexts() {
         Text("Position") + QStringLiteral(" / ") + Text("mm"),
         Text("Temperatur") + QStringLiteral(" / °C"),
     });
+    for (TValueField* field : {m_productAlarm.Field, m_waterAlarm.Field}) {
+        const QString key = field->property(kAlarmKeyProperty).toString();
+        if (!key.isEmpty())
+            field->setText(m_translation->Text(key));
+    }
     if (m_statusShown)
         ShowStatus(m_statusCode);
     if (m_dataAgeShown)
@@ -431,10 +437,7 @@ void TfrmAktuelleMesswerte::ApplyKindLayout() {
     m_productAlarm.SetEnabled(productAlarm);
     m_waterAlarm.SetEnabled(waterAlarm);
     // No alarm text of another kind may linger.
-    for (TValueField* field : {m_productAlarm.Field, m_waterAlarm.Field}) {
-        field->clear();
-        field->SetLook(TFieldLook::Plain);
-    }
+    for (TValueField* field : {m_productAlarm.Field, m_waterAlarm.Field}) ClearAlarmText(field);
     ResetDensityDisplays();
     if (m_kind == kStickTemp)
         ClearTempGrid();
@@ -570,8 +573,7 @@ void TfrmAktuelleMesswerte::ShowLevelAlarm(TValueField* field, int alarm) {
         default:
             break;
     }
-    field->setText(Text(key));
-    field->SetLook(look);
+    ShowAlarmText(field, key, look);
 }
 
 void TfrmAktuelleMesswerte::ShowWaterAlarm(int alarm) {
@@ -586,8 +588,7 @@ void TfrmAktuelleMesswerte::ShowWaterAlarm(int alarm) {
     } else if (alarm == kWaterAlarmVeryHigh) {
         key = "Sehr hoch";
     }
-    m_waterAlarm.Field->setText(Text(key));
-    m_waterAlarm.Field->SetLook(look);
+    ShowAlarmText(m_waterAlarm.Field, key, look);
 }
 
 // The alarm bits of the interstitial and sump sensors; other kinds have none to show here.
@@ -611,11 +612,10 @@ void TfrmAktuelleMesswerte::ShowSensorAlarm(int bits) {
         level = "Sehr hoch";
         look = TFieldLook::Alarm;
     }
-    m_waterAlarm.Field->setText(Text(level));
-    m_waterAlarm.Field->SetLook(look);
+    ShowAlarmText(m_waterAlarm.Field, level, look);
     const bool alarm = bits & kSensorBitAlarm;
-    m_productAlarm.Field->setText(Text(alarm ? "Alarm" : "kein Alarm"));
-    m_productAlarm.Field->SetLook(alarm ? TFieldLook::Alarm : TFieldLook::Plain);
+    ShowAlarmText(m_productAlarm.Field, alarm ? "Alarm" : "kein Alarm",
+                  alarm ? TFieldLook::Alarm : TFieldLook::Plain);
 }
 
 void TfrmAktuelleMesswerte::DisplayLomsAlarm(int bits) {
@@ -635,6 +635,18 @@ void TfrmAktuelleMesswerte::DisplayLomsAlarm(int bits) {
 
 void TfrmAktuelleMesswerte::DisableAlarmField(TValueField* field) {
     field->setEnabled(false);
+    ClearAlarmText(field);
+}
+
+void TfrmAktuelleMesswerte::ShowAlarmText(TValueField* field, const char* key, TFieldLook look) {
+    // The key stays with the field, so the text follows a change of language at once.
+    field->setProperty(kAlarmKeyProperty, QString::fromUtf8(key));
+    field->setText(Text(key));
+    field->SetLook(look);
+}
+
+void TfrmAktuelleMesswerte::ClearAlarmText(TValueField* field) {
+    field->setProperty(kAlarmKeyProperty, QVariant());
     field->clear();
     field->SetLook(TFieldLook::Plain);
 }

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "unitSetupPage.h"
+#include "unitValueWidgets.h"
 
 class QGridLayout;
 class QLabel;
@@ -11,10 +12,7 @@ class QGroupBox;
 class QScrollArea;
 class QTableWidget;
 class QTimer;
-class TIndicator;
-class TSegmentBar;
 class TTamoServiceProtokoll;
-class TValueField;
 class TWindowTranslation;
 class TfrmDichteDisplay;
 struct TTempProfile;
@@ -132,6 +130,8 @@ private:
     void ShowSensorAlarm(int bits);
     void DisplayLomsAlarm(int bits);
     void DisableAlarmField(TValueField* field);
+    void ShowAlarmText(TValueField* field, const char* key, TFieldLook look);
+    void ClearAlarmText(TValueField* field);
     void ShowPressureSensorType(int type);
     void ShowSensorPositions(const TTempProfile& profile);
     void ShowSensorTemperatures(const TTempProfile& profile);

@@ -1,3 +1,4 @@
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -455,6 +456,21 @@ private slots:
             QVERIFY2(f.Find(name)->isEnabled() == enabled.contains(name), name);
         QCOMPARE(f.Find<QLabel>("lblProductLevel")->text(), levelLabel);
         QVERIFY(!f.Find<TfrmDichteDisplay>("frmProductDensity")->DisplayEnabled());
+    }
+
+    // Texts the page composes follow a change of language at once, without waiting for the next answer.
+    void languageChange() {
+        TPageFixture f(4.26, 1, {"Ab=  4"});
+        QVERIFY(f.RunOneCycle());
+        f.page.LeavePage();
+        TdtmdlLanguage::SetActiveLanguage(TamoLanguage::German);
+        const auto restore = qScopeGuard([] { TdtmdlLanguage::SetActiveLanguage(TamoLanguage::English); });
+        QCOMPARE(f.Find<QLabel>("lblProductLevel")->text(), QString("Füllhöhe :"));
+        QCOMPARE(f.Find<QLabel>("lblWaterAlarm")->text(), QString("Pegel-Alarm :"));
+        QCOMPARE(f.FieldText("pbedtWaterAlarm"), QString("Niedrig"));
+        QCOMPARE(f.FieldText("pbedtProductAlarm"), QString("Kein Alarm"));
+        QCOMPARE(f.FieldText("pbedtStatusText"), QString("Messwertgeber läuft"));
+        QCOMPARE(f.Find<QGroupBox>("frmSumpDensity/grpbxDichte")->title(), QString(" Sumpfdichte "));
     }
 
     void illegalTankNumber() {
