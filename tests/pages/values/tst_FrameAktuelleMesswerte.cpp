@@ -278,6 +278,29 @@ private slots:
         QTRY_COMPARE(f.Sent().count("Z1"), 2);
     }
 
+    // A host that leaves the page while it hears of a cycle's end or failure (the message box of a
+    // lost connection, for one) must not find polling started again behind its back.
+    void leavingFromTheHostsCallback_data() {
+        QTest::addColumn<QByteArrayList>("overrides");
+        QTest::newRow("end of cycle") << QByteArrayList{};
+        QTest::newRow("failure") << QByteArrayList{"VR=ERROR 5"};
+    }
+    void leavingFromTheHostsCallback() {
+        QFETCH(QByteArrayList, overrides);
+        TPageFixture f(4.26, 0, overrides);
+        f.page.OnTransferDone = [&f] {
+            ++f.done;
+            f.page.LeavePage();
+        };
+        f.page.OnProtocolError = [&f](int) {
+            ++f.errors;
+            f.page.LeavePage();
+        };
+        QVERIFY(f.RunOneCycle());
+        QVERIFY(!f.page.RefreshPending());
+        QCOMPARE(f.page.Step(), TStep::Idle);
+    }
+
     void dataAgeTexts_data() {
         QTest::addColumn<int>("seconds");
         QTest::addColumn<QString>("value");
