@@ -21,7 +21,8 @@ struct TTempProfile;
 // unit: one read cycle, a short rest, the next cycle. What a cycle reads and how the page is laid out
 // depend on the terminal kind and on the firmware version. The page never writes.
 //
-// Layout and display are in this file's source; the read cycle is in FrameAktuelleMesswerteCycle.cpp.
+// The layout is in this file's source, the display of values in FrameAktuelleMesswerteDisplay.cpp and
+// the read cycle in FrameAktuelleMesswerteCycle.cpp.
 class TfrmAktuelleMesswerte : public TSetupPage {
     Q_OBJECT
 public:
@@ -32,6 +33,9 @@ public:
     static constexpr int kMaxTank = 16;
     // Rows of the multi-point temperature grid, one per sensor.
     static constexpr int kTempGridRows = 32;
+    static constexpr int kGridNumberColumn = 0;
+    static constexpr int kGridPositionColumn = 1;
+    static constexpr int kGridTemperatureColumn = 2;
 
     // Terminal kinds.
     static constexpr int kStick = 0;
@@ -104,6 +108,9 @@ public:
     bool RefreshPending() const;
 
 private:
+    // An alarm field keeps the key of its text here, so the text follows a change of language.
+    static constexpr const char* kAlarmKeyProperty = "alarmTextKey";
+
     // ---- Layout and display
     void BuildStatusGroup();
     QScrollArea* BuildScrollingValues();
