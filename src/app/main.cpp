@@ -4,9 +4,11 @@
 #include "FormTamoServiceprotoLanguage.h"
 #include "FormTamoSetup.h"
 #include "FormTamoSetupInit.h"
+#include "FrameAktuelleMesswerte.h"
 #include "FrameModemConnection.h"
 #include "FrameSerialConnection.h"
 #include "FrameSimDevice.h"
+#include "FrameTanknummer.h"
 #include "FrameTcpIpConnection.h"
 #include "TamoSetupVersion.h"
 #include "unitMessageDialogs.h"
@@ -51,6 +53,7 @@ int main(int argc, char* argv[]) {
     TfrmTamoSetupInit startup(
         {.Serial = serial, .TcpIp = tcpIp, .Modem = modem, .Simulation = new TfrmSimDevice});
     TfrmTamoSetup mainWindow;
+    mainWindow.RegisterPage(TfrmTamoSetup::PageAktuelleMesswerte, new TfrmAktuelleMesswerte, new TfrmTanknummer);
     startup.SetMainWindow(&mainWindow);
     TfrmAutodetect autodetect(&startup);
     serial->SetAutodetectDialog(&autodetect);

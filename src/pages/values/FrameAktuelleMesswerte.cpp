@@ -1,0 +1,398 @@
+#include "FrameAktuelleMesswerte.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "FrameDichteDisplay.h"
+#include "TamoServiceprotoDefinitions.h"
+#include "unitValueWidgets.h"
+#include "unitWindowTranslation.h"
+
+namespace {
+
+constexpr int kLevelDecimalsOld = 1;
+constexpr int kLevelDecimals = 2;
+constexpr double kFineLevelFirmware = 4.01;
+constexpr int kWaterLevelDecimals = 1;
+constexpr int kTemperatureDecimals = 1;
+
+constexpr int kGridColumns = 3;
+constexpr int kValueFieldWidth = 110;
+constexpr int kDataAgeFieldWidth = 130;
+constexpr int kStatusCodeWidth = 40;
+
+QLabel* MakeLabel(QWidget* parent, const QString& name) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    return label;
+}
+
+TValueField* MakeField(QWidget* parent, const QString& name, int decimals = 0) {
+    auto* field = new TValueField(parent);
+    field->setObjectName(name);
+    field->SetDecimals(decimals);
+    field->setMinimumWidth(kValueFieldWidth);
+    return field;
+}
+
+// The value area: a scroll box whose content takes its natural size.
+QScrollArea* MakeArea(QWidget* parent, const char* name, QWidget* content) {
+    auto* area = new QScrollArea(parent);
+    area->setObjectName(QLatin1String(name));
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidget(content);
+    return area;
+}
+
+QTableWidgetItem* GridItem(const QString& text) {
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled);
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+}  // namespace
+
+void TfrmAktuelleMesswerte::TValueRow::SetEnabled(bool on) const {
+    Label->setEnabled(on);
+    Field->setEnabled(on);
+    Unit->setEnabled(on);
+}
+
+TfrmAktuelleMesswerte::TfrmAktuelleMesswerte(QWidget* parent) : TSetupPage(parent) {
+    setObjectName(QStringLiteral("frmAktuelleMesswerte"));
+    BuildStatusGroup();
+    scrlbxScrollingValues = BuildScrollingValues();
+    scrlbxLomsValues = BuildLomsValues();
+    scrlbxTamoTemp = BuildTempValues();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(grpbxStatus);
+    // Only one value area is shown at a time, always in the same place.
+    layout->addWidget(scrlbxScrollingValues, 1);
+    layout->addWidget(scrlbxLomsValues, 1);
+    layout->addWidget(scrlbxTamoTemp, 1);
+
+    tmrRefresh = new QTimer(this);
+    tmrRefresh->setObjectName(QStringLiteral("tmrRefresh"));
+    tmrRefresh->setSingleShot(true);
+    tmrRefresh->setInterval(kRefreshIntervalMs);
+    connect(tmrRefresh, &QTimer::timeout, this, &TfrmAktuelleMesswerte::RefreshTimerFired);
+
+    m_translation = new TWindowTranslation(this, kTableFileName, [this] { RetranslateComposedTexts(); });
+    m_translation->Apply();
+    SetFirmwareVersion(m_firmwareVersion);
+    ApplyKindLayout();
+}
+
+TfrmAktuelleMesswerte::~TfrmAktuelleMesswerte() {
+    DetachHandlers();
+}
+
+void TfrmAktuelleMesswerte::BuildStatusGroup() {
+    grpbxStatus = new QGroupBox(this);
+    grpbxStatus->setObjectName(QStringLiteral("grpbxStatus"));
+    pbnedtStatusCode = MakeField(grpbxStatus, QStringLiteral("pbnedtStatusCode"));
+    pbnedtStatusCode->setMinimumWidth(kStatusCodeWidth);
+    pbnedtStatusCode->setMaximumWidth(kStatusCodeWidth);
+    pbedtStatusText = MakeField(grpbxStatus, QStringLiteral("pbedtStatusText"));
+    pbedtStatusText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblBattery = MakeLabel(grpbxStatus, QStringLiteral("lblBattery"));
+    barBattery = new TSegmentBar(grpbxStatus);
+    barBattery->setObjectName(QStringLiteral("barBattery"));
+    lblFieldStrength = MakeLabel(grpbxStatus, QStringLiteral("lblFieldStrength"));
+    barFieldStrength = new TSegmentBar(grpbxStatus);
+    barFieldStrength->setObjectName(QStringLiteral("barFieldStrength"));
+
+    auto* grid = new QGridLayout(grpbxStatus);
+    grid->addWidget(pbnedtStatusCode, 0, 0);
+    grid->addWidget(pbedtStatusText, 0, 1, 1, 5);
+    grid->addWidget(lblBattery, 1, 0, 1, 2, Qt::AlignRight);
+    grid->addWidget(barBattery, 1, 2);
+    grid->addWidget(lblFieldStrength, 1, 3, Qt::AlignRight);
+    grid->addWidget(barFieldStrength, 1, 4);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(5, 1);
+}
+
+void TfrmAktuelleMesswerte::BuildDataAgeRow(TDataAgeRow& age, const QString& suffix, QWidget* owner,
+                                            QGridLayout* grid, int row) {
+    age.Caption1 = MakeLabel(owner, QStringLiteral("lblDataAge1") + suffix);
+    age.Caption2 = MakeLabel(owner, QStringLiteral("lblDataAge2") + suffix);
+    age.Field = MakeField(owner, QStringLiteral("pbedtDataAge") + suffix);
+    age.Field->setMinimumWidth(kDataAgeFieldWidth);
+    age.Unit = MakeLabel(owner, QStringLiteral("lblDataAgeUnit") + suffix);
+    auto* captions = new QVBoxLayout;
+    captions->setSpacing(0);
+    captions->addWidget(age.Caption1, 0, Qt::AlignRight);
+    captions->addWidget(age.Caption2, 0, Qt::AlignRight);
+    grid->addLayout(captions, row, 0);
+    grid->addWidget(age.Field, row, 1);
+    grid->addWidget(age.Unit, row, 2);
+}
+
+QScrollArea* TfrmAktuelleMesswerte::BuildScrollingValues() {
+    auto* content = new QWidget;
+    auto* grid = new QGridLayout(content);
+    int row = 0;
+    BuildDataAgeRow(m_dataAge[0], QString(), content, grid, row++);
+
+    struct TRowSpec {
+        TValueRow* Row;
+        const char* Name;
+        bool IsText;
+        int Decimals;
+    };
+    const TRowSpec rows[] = {
+        {&m_productLevel, "ProductLevel", false, kLevelDecimals},
+        {&m_waterLevel, "WaterLevel", false, kWaterLevelDecimals},
+        {&m_productTemp, "ProductTemp", false, kTemperatureDecimals},
+        {&m_realVolume, "RealVolume", false, 0},
+        {&m_compVolume, "CompVolume", false, 0},
+        {&m_freeVolume, "FreeVolume", false, 0},
+        {&m_productAlarm, "ProductAlarm", true, 0},
+        {&m_waterAlarm, "WaterAlarm", true, 0},
+    };
+    for (const TRowSpec& spec : rows) {
+        const QString name = QLatin1String(spec.Name);
+        spec.Row->Label = MakeLabel(content, QStringLiteral("lbl") + name);
+        spec.Row->Label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        const QString prefix = spec.IsText ? QStringLiteral("pbedt") : QStringLiteral("pbnedt");
+        spec.Row->Field = MakeField(content, prefix + name, spec.Decimals);
+        spec.Row->Unit = MakeLabel(content, QStringLiteral("lbl") + name + QStringLiteral("Unit"));
+        grid->addWidget(spec.Row->Label, row, 0);
+        grid->addWidget(spec.Row->Field, row, 1);
+        grid->addWidget(spec.Row->Unit, row, 2);
+        ++row;
+    }
+
+    frmProductDensity = new TfrmDichteDisplay(content);
+    frmProductDensity->setObjectName(QStringLiteral("frmProductDensity"));
+    frmSumpDensity = new TfrmDichteDisplay(content);
+    frmSumpDensity->setObjectName(QStringLiteral("frmSumpDensity"));
+    auto* densities = new QHBoxLayout;
+    densities->addWidget(frmProductDensity);
+    densities->addWidget(frmSumpDensity);
+    grid->addLayout(densities, row++, 0, 1, 4);
+    grid->setColumnStretch(3, 1);
+    grid->setRowStretch(row, 1);
+    return MakeArea(this, "scrlbxScrollingValues", content);
+}
+
+QScrollArea* TfrmAktuelleMesswerte::BuildLomsValues() {
+    auto* content = new QWidget;
+    auto* grid = new QGridLayout(content);
+    int row = 0;
+    BuildDataAgeRow(m_dataAge[1], QStringLiteral("Loms"), content, grid, row++);
+
+    const auto addValue = [&](const char* name, TValueField*& field, QLabel** unit) {
+        auto* label = MakeLabel(content, QStringLiteral("lbl") + QLatin1String(name));
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        field = MakeField(content, QStringLiteral("pbnedt") + QLatin1String(name));
+        grid->addWidget(label, row, 0);
+        grid->addWidget(field, row, 1);
+        if (unit) {
+            *unit = MakeLabel(content, QStringLiteral("lbl") + QLatin1String(name) + QStringLiteral("Unit"));
+            grid->addWidget(*unit, row, 2);
+        }
+        ++row;
+    };
+    addValue("CurrentPressure", pbnedtCurrentPressure, &lblCurrentPressureUnit);
+    addValue("AlarmPressure", pbnedtAlarmPressure, &lblAlarmPressureUnit);
+    addValue("Tightness", pbnedtTightness, nullptr);
+
+    struct TIndicatorSpec {
+        TIndicator** Indicator;
+        const char* Name;
+    };
+    const auto addGroup = [&](const char* name, std::initializer_list<TIndicatorSpec> indicators) {
+        auto* group = new QGroupBox(content);
+        group->setObjectName(QLatin1String(name));
+        auto* groupGrid = new QGridLayout(group);
+        int groupRow = 0;
+        for (const TIndicatorSpec& spec : indicators) {
+            auto* label = MakeLabel(group, QStringLiteral("lbl") + QLatin1String(spec.Name));
+            *spec.Indicator = new TIndicator(group);
+            (*spec.Indicator)->setObjectName(QStringLiteral("ind") + QLatin1String(spec.Name));
+            groupGrid->addWidget(label, groupRow, 0, Qt::AlignRight);
+            groupGrid->addWidget(*spec.Indicator, groupRow, 1);
+            ++groupRow;
+        }
+        groupGrid->setColumnStretch(2, 1);
+        grid->addWidget(group, row++, 0, 1, 4);
+    };
+    addGroup("grpbxLomsAlarms", {{&indNoVacuumBuildUp, "NoVacuumBuildUp"},
+                                 {&indAlarmPressureReached, "AlarmPressureReached"},
+                                 {&indLiquidDetected, "LiquidDetected"},
+                                 {&indProductDetected, "ProductDetected"},
+                                 {&indOverpressure, "Overpressure"}});
+    addGroup("grpbxLomsConditions", {{&indVacuumRequest, "VacuumRequest"},
+                                     {&indSolenoidValveOpen, "SolenoidValveOpen"},
+                                     {&indVacuumSourceActive, "VacuumSourceActive"}});
+    grid->setColumnStretch(3, 1);
+    grid->setRowStretch(row, 1);
+    return MakeArea(this, "scrlbxLomsValues", content);
+}
+
+QScrollArea* TfrmAktuelleMesswerte::BuildTempValues() {
+    auto* content = new QWidget;
+    auto* grid = new QGridLayout(content);
+    BuildDataAgeRow(m_dataAge[2], QStringLiteral("Temp"), content, grid, 0);
+
+    auto* captions = new QVBoxLayout;
+    captions->setSpacing(0);
+    captions->addWidget(MakeLabel(content, QStringLiteral("lblSensorCount1")), 0, Qt::AlignRight);
+    captions->addWidget(MakeLabel(content, QStringLiteral("lblSensorCount2")), 0, Qt::AlignRight);
+    pbnedtSensorCount = MakeField(content, QStringLiteral("pbnedtSensorCount"));
+    grid->addLayout(captions, 1, 0);
+    grid->addWidget(pbnedtSensorCount, 1, 1);
+
+    strngrdTemperatures = new QTableWidget(kTempGridRows, kGridColumns, content);
+    strngrdTemperatures->setObjectName(QStringLiteral("strngrdTemperatures"));
+    strngrdTemperatures->verticalHeader()->setVisible(false);
+    strngrdTemperatures->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    strngrdTemperatures->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    strngrdTemperatures->setSelectionMode(QAbstractItemView::NoSelection);
+    strngrdTemperatures->setFocusPolicy(Qt::NoFocus);
+    for (int i = 0; i < kTempGridRows; ++i) {
+        strngrdTemperatures->setItem(i, kGridNumberColumn, GridItem(QString::number(i + 1)));
+        strngrdTemperatures->setItem(i, kGridPositionColumn, GridItem(QString()));
+        strngrdTemperatures->setItem(i, kGridTemperatureColumn, GridItem(QString()));
+    }
+    grid->addWidget(strngrdTemperatures, 2, 0, 1, 4);
+    grid->setColumnStretch(3, 1);
+    grid->setRowStretch(2, 1);
+    return MakeArea(this, "scrlbxTamoTemp", content);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Languages and terminal kinds
+
+QString TfrmAktuelleMesswerte::Text(const char* key) const {
+    return m_translation->Text(QString::fromUtf8(key));
+}
+
+void TfrmAktuelleMesswerte::RetranslateComposedTexts() {
+    ApplyKindLabels();
+    frmProductDensity->SetHeadline(Text("Produktdichte"));
+    frmSumpDensity->SetHeadline(Text("Sumpfdichte"));
+    strngrdTemperatures->setHorizontalHeaderLabels({
+        Text("Sensor-Nr."),
+        Text("Position") + QStringLiteral(" / ") + Text("mm"),
+        Text("Temperatur") + QStringLiteral(" / °C"),
+    });
+    for (TValueField* field : {m_productAlarm.Field, m_waterAlarm.Field}) {
+        const QString key = field->property(kAlarmKeyProperty).toString();
+        if (!key.isEmpty())
+            field->setText(m_translation->Text(key));
+    }
+    if (m_statusShown)
+        ShowStatus(m_statusCode);
+    if (m_dataAgeShown)
+        ShowDataAge(m_dataAgeSeconds);
+}
+
+void TfrmAktuelleMesswerte::ApplyKindLabels() {
+    const bool sensor = m_kind >= kInterstitial && m_kind <= kSumpDispenser;
+    const char* level = "Produktfüllhöhe :";
+    if (sensor)
+        level = "Füllhöhe :";
+    else if (m_kind == kSludge)
+        level = "Distanz :";
+    else if (m_kind == kDrkPressure)
+        level = "Typ :";
+    m_productLevel.Label->setText(Text(level));
+    m_productLevel.Unit->setText(m_kind == kDrkPressure ? QString() : Text("mm"));
+
+    m_waterLevel.Label->setText(Text(m_kind == kDrkPressure ? "Druck :" : "Wasserfuellhoehe :"));
+    m_waterLevel.Unit->setText(Text(m_kind == kDrkPressure ? "hPa" : "mm"));
+    const bool plainTemperature = m_kind == kSludge || m_kind == kDrkPressure;
+    m_productTemp.Label->setText(Text(plainTemperature ? "Temperatur :" : "Produkttemperatur :"));
+    m_productAlarm.Label->setText(Text(m_kind == kDrkPressure ? "Druck-Alarm :" : "Produktalarm :"));
+    m_waterAlarm.Label->setText(Text(sensor ? "Pegel-Alarm :" : "Wasseralarm :"));
+    lblCurrentPressureUnit->setText(Text("hPa"));
+    lblAlarmPressureUnit->setText(Text("hPa"));
+}
+
+void TfrmAktuelleMesswerte::ApplyKindLayout() {
+    const bool loms = m_kind == kLomsPipe || m_kind == kLomsTank;
+    scrlbxScrollingValues->setVisible(!loms && m_kind != kStickTemp);
+    scrlbxLomsValues->setVisible(loms);
+    scrlbxTamoTemp->setVisible(m_kind == kStickTemp);
+    ApplyKindLabels();
+
+    const bool sensor = m_kind >= kInterstitial && m_kind <= kSumpDispenser;
+    const bool water = m_kind == kStick || m_kind == kDrkPressure;
+    const bool temperature = m_kind == kStick || m_kind == kSludge || m_kind == kDrkPressure;
+    const bool volumes = m_kind == kStick;
+    const bool productAlarm = m_kind == kStick || sensor || m_kind == kDrkPressure;
+    const bool waterAlarm = m_kind == kStick || sensor;
+
+    m_productLevel.SetEnabled(true);
+    m_waterLevel.SetEnabled(water);
+    m_productTemp.SetEnabled(temperature);
+    for (const TValueRow* row : {&m_realVolume, &m_compVolume, &m_freeVolume}) {
+        row->SetEnabled(volumes);
+        if (!volumes)
+            row->Field->SetNumber(0.0);
+    }
+    if (!water)
+        m_waterLevel.Field->SetNumber(0.0);
+    if (!temperature)
+        m_productTemp.Field->SetNumber(0.0);
+    m_productAlarm.SetEnabled(productAlarm);
+    m_waterAlarm.SetEnabled(waterAlarm);
+    // No alarm text of another kind may linger.
+    for (TValueField* field : {m_productAlarm.Field, m_waterAlarm.Field}) ClearAlarmText(field);
+    ResetDensityDisplays();
+    if (m_kind == kStickTemp)
+        ClearTempGrid();
+}
+
+void TfrmAktuelleMesswerte::ResetDensityDisplays() {
+    for (TfrmDichteDisplay* display : {frmProductDensity, frmSumpDensity}) {
+        display->SetDisplayEnabled(false);
+        display->Clear();
+    }
+}
+
+void TfrmAktuelleMesswerte::ClearTempGrid() {
+    pbnedtSensorCount->clear();
+    for (int i = 0; i < kTempGridRows; ++i) {
+        strngrdTemperatures->item(i, kGridPositionColumn)->setText(QString());
+        strngrdTemperatures->item(i, kGridTemperatureColumn)->setText(QString());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Page operations that are not part of the read cycle
+
+void TfrmAktuelleMesswerte::SetFirmwareVersion(double version) {
+    m_firmwareVersion = version;
+    m_productLevel.Field->SetDecimals(AtLeast(kFineLevelFirmware) ? kLevelDecimals : kLevelDecimalsOld);
+}
+
+void TfrmAktuelleMesswerte::SetTankNumber(int tank) {
+    if (tank < kMinTank || tank > kMaxTank)
+        throw Exception(QStringLiteral("Illegal Parameter"));
+    m_tank = tank;
+    // Whatever is outstanding belongs to the terminal shown before.
+    if (m_step != TStep::Idle)
+        m_step = TStep::Restart;
+    if (m_kind == kStickTemp)
+        strngrdTemperatures->scrollToTop();
+}
+
+void TfrmAktuelleMesswerte::SetTerminalKind(int kind) {
+    m_kind = kind;
+    if (m_step != TStep::Idle)
+        m_step = TStep::Restart;
+    ApplyKindLayout();
+}

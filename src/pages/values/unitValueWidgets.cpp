@@ -1,0 +1,116 @@
+#include "unitValueWidgets.h"
+
+#include <QLocale>
+#include <QPainter>
+
+namespace {
+
+constexpr int kSegmentWidth = 14;
+constexpr int kSegmentHeight = 16;
+constexpr int kSegmentGap = 3;
+constexpr int kIndicatorWidth = 36;
+constexpr int kIndicatorHeight = 16;
+// A nearly empty battery or a weak signal is worth a glance; from three segments on all is well.
+constexpr int kLowSegments = 1;
+constexpr int kFairSegments = 2;
+
+const QColor kAlarmBackground(Qt::red);
+const QColor kAlarmText(Qt::yellow);
+const QColor kWarningBackground(Qt::yellow);
+const QColor kWarningText(Qt::black);
+const QColor kGoodSegment(0, 160, 60);
+
+}  // namespace
+
+TValueField::TValueField(QWidget* parent) : QLineEdit(parent) {
+    setReadOnly(true);
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setFocusPolicy(Qt::NoFocus);
+    SetLook(TFieldLook::Plain);
+}
+
+void TValueField::SetNumber(double value) {
+    setText(QLocale().toString(value, 'f', m_decimals));
+}
+
+void TValueField::SetInteger(int value) {
+    setText(QLocale().toString(value));
+}
+
+void TValueField::SetLook(TFieldLook look) {
+    m_look = look;
+    // Only the active and inactive groups are coloured, so a disabled field still greys out.
+    QPalette colours = QPalette();
+    const QColor plainBackground = colours.color(QPalette::Button);
+    const QColor plainText = colours.color(QPalette::ButtonText);
+    const QColor background = look == TFieldLook::Alarm     ? kAlarmBackground
+                              : look == TFieldLook::Warning ? kWarningBackground
+                                                            : plainBackground;
+    const QColor text = look == TFieldLook::Alarm     ? kAlarmText
+                        : look == TFieldLook::Warning ? kWarningText
+                                                      : plainText;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        colours.setColor(group, QPalette::Base, background);
+        colours.setColor(group, QPalette::Text, text);
+    }
+    colours.setColor(QPalette::Disabled, QPalette::Base, plainBackground);
+    setPalette(colours);
+}
+
+TSegmentBar::TSegmentBar(QWidget* parent) : QWidget(parent) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void TSegmentBar::SetValue(int value) {
+    const int bounded = qBound(0, value, kSegments);
+    if (bounded == m_value)
+        return;
+    m_value = bounded;
+    update();
+}
+
+QSize TSegmentBar::sizeHint() const {
+    return {kSegments * kSegmentWidth + (kSegments - 1) * kSegmentGap, kSegmentHeight};
+}
+
+void TSegmentBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QPalette& colours = palette();
+    const QColor frame =
+        colours.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
+    QColor lit = m_value <= kLowSegments    ? kAlarmBackground
+                 : m_value <= kFairSegments ? kWarningBackground
+                                            : kGoodSegment;
+    if (!isEnabled())
+        lit = colours.color(QPalette::Disabled, QPalette::WindowText);
+    const QColor unlit = colours.color(QPalette::Button);
+    painter.setPen(frame);
+    for (int i = 0; i < kSegments; ++i) {
+        const QRect segment(i * (kSegmentWidth + kSegmentGap), 0, kSegmentWidth - 1, height() - 1);
+        painter.setBrush(i < m_value ? lit : unlit);
+        painter.drawRect(segment);
+    }
+}
+
+TIndicator::TIndicator(QWidget* parent) : QFrame(parent) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void TIndicator::SetOn(bool on) {
+    if (on == m_on)
+        return;
+    m_on = on;
+    update();
+}
+
+QSize TIndicator::sizeHint() const {
+    return {kIndicatorWidth, kIndicatorHeight};
+}
+
+void TIndicator::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QPalette& colours = palette();
+    painter.setPen(colours.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    painter.setBrush(m_on ? kAlarmBackground : colours.color(QPalette::Button));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
