@@ -11,8 +11,7 @@
 
 namespace {
 
-QByteArray AnswerHostCode(int& hostCode, const QByteArray& line)
-{
+QByteArray AnswerHostCode(int& hostCode, const QByteArray& line) {
     if (line.startsWith("PH=")) {
         hostCode = line.mid(3).trimmed().toInt();
         return "OK\r\n";
@@ -20,8 +19,7 @@ QByteArray AnswerHostCode(int& hostCode, const QByteArray& line)
     return "RH=" + QByteArray::number(hostCode).rightJustified(3, ' ') + "\r\n";
 }
 
-void RunCycles(benchmark::State& state, TTamoServiceProtokoll& engine)
-{
+void RunCycles(benchmark::State& state, TTamoServiceProtokoll& engine) {
     bool done = false;
     bool failed = false;
     engine.OnRequestDone = [&](QObject*) { done = true; };
@@ -32,8 +30,7 @@ void RunCycles(benchmark::State& state, TTamoServiceProtokoll& engine)
         done = false;
         engine.WriteHostCode(value);
         value = (value + 1) % 1000;
-        while (!done && !failed)
-            loop.processEvents(QEventLoop::WaitForMoreEvents);
+        while (!done && !failed) loop.processEvents(QEventLoop::WaitForMoreEvents);
         if (failed) {
             state.SkipWithError("verified write failed");
             break;
@@ -42,8 +39,7 @@ void RunCycles(benchmark::State& state, TTamoServiceProtokoll& engine)
     state.counters["cycles/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void BM_VerifiedWriteInMemory(benchmark::State& state)
-{
+void BM_VerifiedWriteInMemory(benchmark::State& state) {
     TScriptedPort port;
     int hostCode = 0;
     port.Responder = [&](const QByteArray& line) { return AnswerHostCode(hostCode, line); };
@@ -53,8 +49,7 @@ void BM_VerifiedWriteInMemory(benchmark::State& state)
 }
 BENCHMARK(BM_VerifiedWriteInMemory)->UseRealTime();
 
-void BM_VerifiedWritePty(benchmark::State& state)
-{
+void BM_VerifiedWritePty(benchmark::State& state) {
     TPtyPeer peer;
     int hostCode = 0;
     peer.Responder = [&](const QByteArray& line) { return AnswerHostCode(hostCode, line); };
@@ -73,8 +68,7 @@ BENCHMARK(BM_VerifiedWritePty)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -46,14 +46,16 @@ int main(int argc, char* argv[]) {
     auto* modem = new TfrmModemConnection(nullptr);
     // A connect attempt that ends later, from the frame's own events, reaches the start-up window's
     // exception hook like any other failure: it enables the buttons again and shows what is to show.
-    for (TConnectionFrame* frame : {static_cast<TConnectionFrame*>(serial), static_cast<TConnectionFrame*>(tcpIp),
-                                    static_cast<TConnectionFrame*>(modem)})
+    for (TConnectionFrame* frame :
+         {static_cast<TConnectionFrame*>(serial), static_cast<TConnectionFrame*>(tcpIp),
+          static_cast<TConnectionFrame*>(modem)})
         frame->OnConnectFailed = [](const Exception& failure) { HandleApplicationException(failure); };
 
     TfrmTamoSetupInit startup(
         {.Serial = serial, .TcpIp = tcpIp, .Modem = modem, .Simulation = new TfrmSimDevice});
     TfrmTamoSetup mainWindow;
-    mainWindow.RegisterPage(TfrmTamoSetup::PageAktuelleMesswerte, new TfrmAktuelleMesswerte, new TfrmTanknummer);
+    mainWindow.RegisterPage(TfrmTamoSetup::PageAktuelleMesswerte, new TfrmAktuelleMesswerte,
+                            new TfrmTanknummer);
     startup.SetMainWindow(&mainWindow);
     TfrmAutodetect autodetect(&startup);
     serial->SetAutodetectDialog(&autodetect);

@@ -12,8 +12,7 @@ namespace {
 
 // Flushing the driver's queues costs a round trip into the tty layer that dominates a short exchange;
 // skip it when the queue is known to be empty. Where the queue cannot be asked, always flush.
-bool DriverQueueEmpty([[maybe_unused]] QSerialPort* serial, [[maybe_unused]] bool input)
-{
+bool DriverQueueEmpty([[maybe_unused]] QSerialPort* serial, [[maybe_unused]] bool input) {
 #ifdef Q_OS_UNIX
     int pending = 0;
     const int fd = int(serial->handle());
@@ -25,8 +24,7 @@ bool DriverQueueEmpty([[maybe_unused]] QSerialPort* serial, [[maybe_unused]] boo
 
 }  // namespace
 
-TIODevicePort::TIODevicePort(QIODevice* device, QObject* parent) : TCommPort(parent), m_device(device)
-{
+TIODevicePort::TIODevicePort(QIODevice* device, QObject* parent) : TCommPort(parent), m_device(device) {
     if (!device)
         return;
     connect(device, &QIODevice::readyRead, this, &TCommPort::DataAvailable);
@@ -45,13 +43,11 @@ TIODevicePort::TIODevicePort(QIODevice* device, QObject* parent) : TCommPort(par
     }
 }
 
-bool TIODevicePort::IsOpen() const
-{
+bool TIODevicePort::IsOpen() const {
     return m_device && m_device->isOpen();
 }
 
-void TIODevicePort::FlushInBuffer()
-{
+void TIODevicePort::FlushInBuffer() {
     if (!IsOpen())
         return;
     if (auto* serial = qobject_cast<QSerialPort*>(m_device.data()); serial && !DriverQueueEmpty(serial, true))
@@ -60,8 +56,7 @@ void TIODevicePort::FlushInBuffer()
     m_device->readAll();
 }
 
-void TIODevicePort::FlushOutBuffer()
-{
+void TIODevicePort::FlushOutBuffer() {
     if (!IsOpen())
         return;
     if (auto* serial = qobject_cast<QSerialPort*>(m_device.data());
@@ -69,8 +64,7 @@ void TIODevicePort::FlushOutBuffer()
         serial->clear(QSerialPort::Output);
 }
 
-void TIODevicePort::PutString(const QByteArray& data)
-{
+void TIODevicePort::PutString(const QByteArray& data) {
     if (!IsOpen())
         return;
     m_device->write(data);
@@ -81,13 +75,11 @@ void TIODevicePort::PutString(const QByteArray& data)
         socket->flush();
 }
 
-QByteArray TIODevicePort::ReadAll()
-{
+QByteArray TIODevicePort::ReadAll() {
     return IsOpen() ? m_device->readAll() : QByteArray();
 }
 
-void TIODevicePort::Close()
-{
+void TIODevicePort::Close() {
     if (m_device && m_device->isOpen())
         m_device->close();
 }

@@ -5,23 +5,20 @@
 namespace TamoSettings {
 
 namespace {
-QSettings Store()
-{
+QSettings Store() {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("BRELOM"),
                      QStringLiteral("TAMO-Setup"));
 }
 }  // namespace
 
-std::optional<QString> ReadString(const QString& name)
-{
+std::optional<QString> ReadString(const QString& name) {
     const QVariant value = Store().value(name);
     if (!value.isValid() || value.typeId() != QMetaType::QString)
         return std::nullopt;
     return value.toString();
 }
 
-std::optional<int> ReadInteger(const QString& name)
-{
+std::optional<int> ReadInteger(const QString& name) {
     const QVariant value = Store().value(name);
     if (!value.isValid())
         return std::nullopt;
@@ -46,13 +43,11 @@ std::optional<int> ReadInteger(const QString& name)
     }
 }
 
-void WriteString(const QString& name, const QString& value)
-{
+void WriteString(const QString& name, const QString& value) {
     Store().setValue(name, value);
 }
 
-void WriteInteger(const QString& name, int value)
-{
+void WriteInteger(const QString& name, int value) {
     Store().setValue(name, value);
 }
 

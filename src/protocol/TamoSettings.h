@@ -1,8 +1,8 @@
 #pragma once
 
-#include <optional>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 // The per-user settings of TAMO-Setup (organisation "BRELOM", application "TAMO-Setup"). A value that
 // is missing or of the wrong type counts as absent, so a hand-edited or damaged entry never turns

@@ -1,8 +1,8 @@
 #include "unitTamoServiceProtokoll.h"
 
-#include <cmath>
 #include <QLocale>
 #include <QLoggingCategory>
+#include <cmath>
 
 #include "StringTools.h"
 
@@ -15,8 +15,7 @@ const QString kIllegalParameter = QStringLiteral("Illegal Parameter");
 const QString kImplementationIncomplete = QStringLiteral("Internal Error: Implementation incomplete.");
 }  // namespace
 
-TTamoServiceProtokoll::TTamoServiceProtokoll(QObject* owner) : TTermCharProtokoll(owner)
-{
+TTamoServiceProtokoll::TTamoServiceProtokoll(QObject* owner) : TTermCharProtokoll(owner) {
     OnLineReceived = [this](QObject*, const QString& line) { HandleLine(line); };
     OnRepeat = [this](QObject*) { HandleTransportRepeat(); };
     OnTimeOut = [this](QObject*) { HandleTransportTimeOut(); };
@@ -24,8 +23,7 @@ TTamoServiceProtokoll::TTamoServiceProtokoll(QObject* owner) : TTermCharProtokol
                  QStringLiteral("Override Protocol"), kOverrideKind);
 }
 
-TTamoServiceProtokoll::~TTamoServiceProtokoll()
-{
+TTamoServiceProtokoll::~TTamoServiceProtokoll() {
     // Nothing may reach a page once the connection is being torn down.
     OnRequestDone = nullptr;
     OnRequestFailed = nullptr;
@@ -39,8 +37,7 @@ TTamoServiceProtokoll::~TTamoServiceProtokoll()
 // Building and sending
 
 void TTamoServiceProtokoll::BuildRequest(TRequest& slot, const QString& command, int timeOut, bool verify,
-                                         const QString& name, int kind)
-{
+                                         const QString& name, int kind) {
     slot.Kind = kind;
     slot.Name = name;
     slot.Command = command;
@@ -52,8 +49,7 @@ void TTamoServiceProtokoll::BuildRequest(TRequest& slot, const QString& command,
     slot.RepeatHandler = OnRequestRepeat;
 }
 
-void TTamoServiceProtokoll::StartRequest(TRequest& slot)
-{
+void TTamoServiceProtokoll::StartRequest(TRequest& slot) {
     m_ResetSeen = false;
     if (m_State != StateIdle)
         throw EWriteBeforeAnswerException();
@@ -61,15 +57,13 @@ void TTamoServiceProtokoll::StartRequest(TRequest& slot)
     SendRequest(slot);
 }
 
-void TTamoServiceProtokoll::EnsureIdle() const
-{
+void TTamoServiceProtokoll::EnsureIdle() const {
     // Checked before a request slot is rebuilt, so a refused call leaves the outstanding exchange intact.
     if (m_State != StateIdle)
         throw EWriteBeforeAnswerException();
 }
 
-void TTamoServiceProtokoll::SendRequest(TRequest& slot)
-{
+void TTamoServiceProtokoll::SendRequest(TRequest& slot) {
     m_LastCommandName = slot.Name;
     TimeOut = slot.TimeOut;
     if (m_FirstRequest) {
@@ -79,8 +73,7 @@ void TTamoServiceProtokoll::SendRequest(TRequest& slot)
     SendLine(slot.Command + kCrLf);
 }
 
-void TTamoServiceProtokoll::RequestTank(int tank, const QString& command, const QString& name, int kind)
-{
+void TTamoServiceProtokoll::RequestTank(int tank, const QString& command, const QString& name, int kind) {
     if (!IsValidTank(tank))
         throw Exception(name + QStringLiteral(": Illegal Parameter - TankNum"));
     EnsureIdle();
@@ -90,8 +83,7 @@ void TTamoServiceProtokoll::RequestTank(int tank, const QString& command, const 
 }
 
 void TTamoServiceProtokoll::RequestTankProbe(int tank, int probeType, const QString& name, int kind,
-                                             const QString& command)
-{
+                                             const QString& command) {
     if (probeType < 0 || probeType > 8)
         throw Exception(name + QStringLiteral(": Illegal Parameter - ProbeType"));
     if (!IsValidTank(tank))
@@ -103,8 +95,7 @@ void TTamoServiceProtokoll::RequestTankProbe(int tank, int probeType, const QStr
 
 void TTamoServiceProtokoll::WriteTank(int tank, const QString& writeCommand, const QString& readName,
                                       int readKind, const QString& readBackCommand, const QString& writeName,
-                                      int writeKind)
-{
+                                      int writeKind) {
     if (!IsValidTank(tank))
         throw Exception(writeName + QStringLiteral(": Illegal Parameter - TankNum"));
     EnsureIdle();
@@ -115,9 +106,9 @@ void TTamoServiceProtokoll::WriteTank(int tank, const QString& writeCommand, con
 }
 
 void TTamoServiceProtokoll::WriteTankProbe(int tank, int probeType, const QString& writeCommand,
-                                           const QString& readName, int readKind, const QString& readBackCommand,
-                                           const QString& writeName, int writeKind)
-{
+                                           const QString& readName, int readKind,
+                                           const QString& readBackCommand, const QString& writeName,
+                                           int writeKind) {
     if (!IsValidTank(tank))
         throw Exception(writeName + QStringLiteral(": Illegal Parameter - TankNum"));
     EnsureIdle();
@@ -126,8 +117,7 @@ void TTamoServiceProtokoll::WriteTankProbe(int tank, int probeType, const QStrin
 }
 
 void TTamoServiceProtokoll::RequestIOBox(int box, int boxType, const QString& name, int kind,
-                                         const QString& command)
-{
+                                         const QString& command) {
     if (boxType != 0 && boxType != 1)
         throw Exception(name + QStringLiteral(": Illegal Parameter - IOBoxType"));
     if (box < 1 || box > 8)
@@ -139,10 +129,9 @@ void TTamoServiceProtokoll::RequestIOBox(int box, int boxType, const QString& na
     StartRequest(Current);
 }
 
-void TTamoServiceProtokoll::WriteIOBox(int box, int boxType, const QString& writeCommand, const QString& readName,
-                                       int readKind, const QString& readBackCommand, const QString& writeName,
-                                       int writeKind)
-{
+void TTamoServiceProtokoll::WriteIOBox(int box, int boxType, const QString& writeCommand,
+                                       const QString& readName, int readKind, const QString& readBackCommand,
+                                       const QString& writeName, int writeKind) {
     if ((boxType != 0 && boxType != 1) || box < 1 || box > 8)
         throw Exception(kIllegalParameter);
     EnsureIdle();
@@ -153,58 +142,51 @@ void TTamoServiceProtokoll::WriteIOBox(int box, int boxType, const QString& writ
     StartRequest(Current);
 }
 
-void TTamoServiceProtokoll::ReportError(int code)
-{
+void TTamoServiceProtokoll::ReportError(int code) {
     m_LastError = code;
     Fire(OnRequestFailed);
 }
 
-void TTamoServiceProtokoll::RequestUnit(const QString& command, const QString& name, int kind, int timeOut)
-{
+void TTamoServiceProtokoll::RequestUnit(const QString& command, const QString& name, int kind, int timeOut) {
     EnsureIdle();
     BuildRequest(Current, command, timeOut, false, name, kind);
     StartRequest(Current);
 }
 
 void TTamoServiceProtokoll::WriteUnit(const QString& writeCommand, const QString& writeName, int writeKind,
-                                      const QString& readCommand, int readKind, const QString& readName)
-{
+                                      const QString& readCommand, int readKind, const QString& readName) {
     EnsureIdle();
     BuildRequest(Current, writeCommand, WriteTimeOut, true, writeName, writeKind);
-    BuildRequest(ReadBack, readCommand, ReadTimeOut, false, readName.isEmpty() ? readCommand : readName, readKind);
+    BuildRequest(ReadBack, readCommand, ReadTimeOut, false, readName.isEmpty() ? readCommand : readName,
+                 readKind);
     StartRequest(Current);
 }
 
-void TTamoServiceProtokoll::CheckTank(int tank, const QString& label)
-{
+void TTamoServiceProtokoll::CheckTank(int tank, const QString& label) {
     if (!IsValidTank(tank))
         throw Exception(label + QStringLiteral(": Illegal Parameter - TankNum"));
 }
 
-void TTamoServiceProtokoll::CheckProbeType(int probeType, const QString& label)
-{
+void TTamoServiceProtokoll::CheckProbeType(int probeType, const QString& label) {
     if (probeType < 0 || probeType >= TTamoDataImage::kProbeTypeCount)
         throw Exception(label + QStringLiteral(": Illegal Parameter - ProbeType"));
 }
 
-void TTamoServiceProtokoll::CheckArgument(bool ok)
-{
+void TTamoServiceProtokoll::CheckArgument(bool ok) {
     if (!ok)
         throw Exception(kIllegalParameter);
 }
 
-QString TTamoServiceProtokoll::FixedField(double value, int decimals, int width)
-{
+QString TTamoServiceProtokoll::FixedField(double value, int decimals, int width) {
     return StringTools::PadLeft(QString::number(value, 'f', decimals), width);
 }
 
-QString TTamoServiceProtokoll::SignedFixedField(double value, int decimals, int width)
-{
-    return (value < 0.0 ? QStringLiteral("-") : QStringLiteral("+")) + FixedField(std::abs(value), decimals, width);
+QString TTamoServiceProtokoll::SignedFixedField(double value, int decimals, int width) {
+    return (value < 0.0 ? QStringLiteral("-") : QStringLiteral("+")) +
+           FixedField(std::abs(value), decimals, width);
 }
 
-void TTamoServiceProtokoll::SetProtocolOverride(int mode)
-{
+void TTamoServiceProtokoll::SetProtocolOverride(int mode) {
     if (mode < 0 || mode > 2)
         throw Exception(kIllegalParameter);
     EnsureIdle();
@@ -216,14 +198,12 @@ void TTamoServiceProtokoll::SetProtocolOverride(int mode)
 // ---------------------------------------------------------------------------------------------
 // Answer handling
 
-void TTamoServiceProtokoll::Fire(const TNotifyEvent& handler)
-{
+void TTamoServiceProtokoll::Fire(const TNotifyEvent& handler) {
     if (handler)
         handler(this);
 }
 
-int TTamoServiceProtokoll::MapErrorAnswer(const QString& answer, int parserCode)
-{
+int TTamoServiceProtokoll::MapErrorAnswer(const QString& answer, int parserCode) {
     if (answer == QLatin1String("ERROR"))
         return ResultCode::PlainError;
     if (answer.size() == 7 && answer.startsWith(QLatin1String("ERROR ")) && answer[6] >= QLatin1Char('1') &&
@@ -232,8 +212,7 @@ int TTamoServiceProtokoll::MapErrorAnswer(const QString& answer, int parserCode)
     return parserCode;
 }
 
-void TTamoServiceProtokoll::RepeatOrFail(TRequest& slot, const TNotifyEvent& failedHandler)
-{
+void TTamoServiceProtokoll::RepeatOrFail(TRequest& slot, const TNotifyEvent& failedHandler) {
     ++slot.RepeatCount;
     if (slot.RepeatCount < Tries) {
         Fire(OnRequestRepeat);
@@ -244,8 +223,7 @@ void TTamoServiceProtokoll::RepeatOrFail(TRequest& slot, const TNotifyEvent& fai
     }
 }
 
-void TTamoServiceProtokoll::HandleLine(const QString& line)
-{
+void TTamoServiceProtokoll::HandleLine(const QString& line) {
     switch (m_State) {
         case StateIdle:
             return;  // nothing is awaited
@@ -320,14 +298,12 @@ void TTamoServiceProtokoll::HandleLine(const QString& line)
     }
 }
 
-void TTamoServiceProtokoll::HandleTransportRepeat()
-{
+void TTamoServiceProtokoll::HandleTransportRepeat() {
     m_LastError = ResultCode::TimeOut;
     Fire(OnRequestRepeat);
 }
 
-void TTamoServiceProtokoll::HandleTransportTimeOut()
-{
+void TTamoServiceProtokoll::HandleTransportTimeOut() {
     m_LastError = ResultCode::TimeOut;
     const TState was = m_State;
     m_State = StateIdle;
@@ -340,8 +316,7 @@ void TTamoServiceProtokoll::HandleTransportTimeOut()
 // ---------------------------------------------------------------------------------------------
 // Kind dispatch
 
-const TTamoServiceProtokoll::TKindTable& TTamoServiceProtokoll::KindTable()
-{
+const TTamoServiceProtokoll::TKindTable& TTamoServiceProtokoll::KindTable() {
     static const TKindTable table = [] {
         TKindTable t{};
         RegisterEngineKinds(t);
@@ -358,20 +333,17 @@ const TTamoServiceProtokoll::TKindTable& TTamoServiceProtokoll::KindTable()
     return table;
 }
 
-void TTamoServiceProtokoll::RegisterEngineKinds(TKindTable& table)
-{
+void TTamoServiceProtokoll::RegisterEngineKinds(TKindTable& table) {
     table[kOverrideKind].Parse = &ParseOkAnswer;
 }
 
-int TTamoServiceProtokoll::ParseAnswer(int kind, const QString& answer)
-{
+int TTamoServiceProtokoll::ParseAnswer(int kind, const QString& answer) {
     if (kind < 0 || kind > kMaxKind || !KindTable()[size_t(kind)].Parse)
         throw Exception(kImplementationIncomplete);
     return KindTable()[size_t(kind)].Parse(*this, answer);
 }
 
-bool TTamoServiceProtokoll::VerifyWrite(int kind) const
-{
+bool TTamoServiceProtokoll::VerifyWrite(int kind) const {
     if (kind < 0 || kind > kMaxKind || !KindTable()[size_t(kind)].Verify)
         throw Exception(kImplementationIncomplete);
     return KindTable()[size_t(kind)].Verify(*this);
@@ -380,26 +352,22 @@ bool TTamoServiceProtokoll::VerifyWrite(int kind) const
 // ---------------------------------------------------------------------------------------------
 // Answer grammar
 
-int TTamoServiceProtokoll::CheckPrefix(const QString& answer, const QString& prefix, QString& value)
-{
+int TTamoServiceProtokoll::CheckPrefix(const QString& answer, const QString& prefix, QString& value) {
     if (!answer.startsWith(prefix, Qt::CaseSensitive))
         return ResultCode::InvalidHeader;
     value = answer.mid(prefix.size());
     return ResultCode::Ok;
 }
 
-int TTamoServiceProtokoll::ExpectOk(const QString& answer)
-{
+int TTamoServiceProtokoll::ExpectOk(const QString& answer) {
     return answer == kOk ? ResultCode::Ok : ResultCode::InvalidHeader;
 }
 
-int TTamoServiceProtokoll::ParseOkAnswer(TTamoServiceProtokoll&, const QString& answer)
-{
+int TTamoServiceProtokoll::ParseOkAnswer(TTamoServiceProtokoll&, const QString& answer) {
     return ExpectOk(answer);
 }
 
-int TTamoServiceProtokoll::ParseOkOrReset(TTamoServiceProtokoll& self, const QString& answer)
-{
+int TTamoServiceProtokoll::ParseOkOrReset(TTamoServiceProtokoll& self, const QString& answer) {
     if (answer == QLatin1String("RESET")) {
         self.m_ResetSeen = true;
         return ResultCode::Ok;
@@ -408,32 +376,27 @@ int TTamoServiceProtokoll::ParseOkOrReset(TTamoServiceProtokoll& self, const QSt
 }
 
 namespace {
-bool IsDigit(QChar c)
-{
+bool IsDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
-bool IsSign(QChar c)
-{
+bool IsSign(QChar c) {
     return c == QLatin1Char('+') || c == QLatin1Char('-');
 }
 }  // namespace
 
-int TTamoServiceProtokoll::ParseInteger(const QString& value, int width, TSign sign, int& out)
-{
+int TTamoServiceProtokoll::ParseInteger(const QString& value, int width, TSign sign, int& out) {
     if (value.size() != width || width <= 0)
         return ResultCode::InvalidData;
     if (sign == TSign::Signed && !IsSign(value[0]))
         return ResultCode::InvalidData;
     // Leading blanks, an optional sign, blanks of the padding after it, then the digits.
     qsizetype i = 0;
-    while (i < value.size() && value[i] == QLatin1Char(' '))
-        ++i;
+    while (i < value.size() && value[i] == QLatin1Char(' ')) ++i;
     bool negative = false;
     if (i < value.size() && IsSign(value[i])) {
         negative = value[i] == QLatin1Char('-');
         ++i;
-        while (i < value.size() && value[i] == QLatin1Char(' '))
-            ++i;
+        while (i < value.size() && value[i] == QLatin1Char(' ')) ++i;
     }
     if (i == value.size())
         return ResultCode::InvalidData;
@@ -451,8 +414,8 @@ int TTamoServiceProtokoll::ParseInteger(const QString& value, int width, TSign s
     return ResultCode::Ok;
 }
 
-int TTamoServiceProtokoll::ParseFixed(const QString& value, int width, int decimals, TSign sign, double& out)
-{
+int TTamoServiceProtokoll::ParseFixed(const QString& value, int width, int decimals, TSign sign,
+                                      double& out) {
     if (value.size() != width || decimals <= 0 || decimals >= width)
         return ResultCode::InvalidData;
     if (value[width - decimals - 1] != QLatin1Char('.'))
@@ -486,8 +449,7 @@ int TTamoServiceProtokoll::ParseFixed(const QString& value, int width, int decim
     return ResultCode::Ok;
 }
 
-int TTamoServiceProtokoll::ParseNumber(const QString& text, double& out)
-{
+int TTamoServiceProtokoll::ParseNumber(const QString& text, double& out) {
     qsizetype i = 0;
     if (i < text.size() && IsSign(text[i]))
         ++i;
@@ -512,8 +474,7 @@ int TTamoServiceProtokoll::ParseNumber(const QString& text, double& out)
 }
 
 int TTamoServiceProtokoll::StoreInteger(const QString& answer, const QString& prefix, int width, TSign sign,
-                                        int& target)
-{
+                                        int& target) {
     QString value;
     if (const int code = CheckPrefix(answer, prefix, value))
         return code;
@@ -525,8 +486,7 @@ int TTamoServiceProtokoll::StoreInteger(const QString& answer, const QString& pr
 }
 
 int TTamoServiceProtokoll::StoreFixed(const QString& answer, const QString& prefix, int width, int decimals,
-                                      TSign sign, double& target)
-{
+                                      TSign sign, double& target) {
     QString value;
     if (const int code = CheckPrefix(answer, prefix, value))
         return code;
@@ -537,8 +497,7 @@ int TTamoServiceProtokoll::StoreFixed(const QString& answer, const QString& pref
     return ResultCode::Ok;
 }
 
-bool TTamoServiceProtokoll::SameVolume(double image, double pending)
-{
+bool TTamoServiceProtokoll::SameVolume(double image, double pending) {
     if (pending > 1000000.0)
         return std::abs(image - pending) / pending < 1e-6;
     return std::abs(image - pending) < 1e-10;
@@ -547,27 +506,23 @@ bool TTamoServiceProtokoll::SameVolume(double image, double pending)
 // ---------------------------------------------------------------------------------------------
 // Texts and versions
 
-void TTamoServiceProtokoll::GetProtocolErrorText(int code, QString& text)
-{
+void TTamoServiceProtokoll::GetProtocolErrorText(int code, QString& text) {
     const QString found = ProtocolText(QStringLiteral("Error") + QString::number(code));
     if (!found.isEmpty())
         text = found;
 }
 
-QString TTamoServiceProtokoll::GetProtocolErrorText(int code)
-{
+QString TTamoServiceProtokoll::GetProtocolErrorText(int code) {
     QString text;
     GetProtocolErrorText(code, text);
     return text;
 }
 
-QString TTamoServiceProtokoll::GetVersionNoticeText()
-{
+QString TTamoServiceProtokoll::GetVersionNoticeText() {
     return ProtocolText(QStringLiteral("Versionshinweis"));
 }
 
-double TTamoServiceProtokoll::ParseVersionNumber(const QString& text)
-{
+double TTamoServiceProtokoll::ParseVersionNumber(const QString& text) {
     const qsizetype dot = text.indexOf(QLatin1Char('.'));
     const QString major = dot < 0 ? text : text.left(dot);
     const QString minor = dot < 0 ? QString() : text.mid(dot + 1);
@@ -581,8 +536,7 @@ double TTamoServiceProtokoll::ParseVersionNumber(const QString& text)
     return a + b / 100.0;
 }
 
-bool TTamoServiceProtokoll::SoftwareAtLeast(double version) const
-{
+bool TTamoServiceProtokoll::SoftwareAtLeast(double version) const {
     // Versions are numbers with two decimals; compare in hundredths so that 4.2 >= 4.20 holds exactly.
     return std::llround(m_Image->SoftwareVersion * 100.0) >= std::llround(version * 100.0);
 }

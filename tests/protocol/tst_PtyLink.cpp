@@ -16,8 +16,7 @@ struct Link {
     int failed = 0;
     int repeats = 0;
 
-    bool Open()
-    {
+    bool Open() {
         if (!peer.IsValid())
             return false;
         serial.setPortName(peer.SlavePath());
@@ -42,8 +41,7 @@ struct Link {
 class TstPtyLink : public QObject {
     Q_OBJECT
 private slots:
-    void verifiedWriteOverPty()
-    {
+    void verifiedWriteOverPty() {
         Link link;
         QVERIFY(link.Open());
         int hostCode = 0;
@@ -62,8 +60,7 @@ private slots:
         QCOMPARE(link.peer.Lines, (QList<QByteArray>{"PH= 42", "RH"}));
     }
 
-    void chunkedAnswerAndNoiseOverPty()
-    {
+    void chunkedAnswerAndNoiseOverPty() {
         Link link;
         QVERIFY(link.Open());
         link.peer.Send("stale\r\n");  // waiting in the port before the request: flushed
@@ -79,8 +76,7 @@ private slots:
         QCOMPARE(link.repeats, 0);
     }
 
-    void silentPeerTimesOutAfterThreeSends()
-    {
+    void silentPeerTimesOutAfterThreeSends() {
         Link link;
         QVERIFY(link.Open());
         link.engine.Tries = 2;  // keep the test short: two sends of the line
@@ -90,8 +86,7 @@ private slots:
         QCOMPARE(link.peer.Lines.size(), 2);
     }
 
-    void peerSendsGarbageWithoutLineEnd()
-    {
+    void peerSendsGarbageWithoutLineEnd() {
         Link link;
         QVERIFY(link.Open());
         link.engine.Tries = 1;

@@ -1,5 +1,5 @@
-#include <clocale>
 #include <QtTest>
+#include <clocale>
 
 #include "ManualTimer.h"
 #include "ScriptedPort.h"
@@ -31,8 +31,7 @@ struct Fixture {
     int failed = 0;
     int repeats = 0;
 
-    Fixture()
-    {
+    Fixture() {
         engine.SetPort(&port);
         timer = InstallManualTimer(engine);
         engine.OnRequestDone = [this](QObject*) { ++done; };
@@ -41,8 +40,7 @@ struct Fixture {
     }
     // Answers the line just written.
     void Answer(const QByteArray& line) { port.Receive(line + "\r\n"); }
-    QList<QByteArray> Lines() const
-    {
+    QList<QByteArray> Lines() const {
         QList<QByteArray> out;
         for (QByteArray l : port.Written) {
             l.chop(2);
@@ -58,8 +56,7 @@ class TstRequestEngine : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         if (qEnvironmentVariableIsSet("TAMO_TEST_GERMAN_LOCALE")) {
             std::setlocale(LC_ALL, "de_DE.UTF-8");
             QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -67,8 +64,7 @@ private slots:
         }
     }
 
-    void verifiedWriteSucceeds()
-    {
+    void verifiedWriteSucceeds() {
         Fixture f;
         f.engine.WriteHostCode(7);
         QCOMPARE(f.Lines(), QList<QByteArray>{"PH=  7"});
@@ -83,8 +79,7 @@ private slots:
         QCOMPARE(f.engine.LastCommandName(), QString("RH"));
     }
 
-    void readBackMatchesOnThirdCycle()
-    {
+    void readBackMatchesOnThirdCycle() {
         Fixture f;
         f.engine.WriteHostCode(123);
         f.Answer("OK");
@@ -99,8 +94,7 @@ private slots:
         QCOMPARE(f.failed, 0);
     }
 
-    void readBackNeverMatchesFailsWith105()
-    {
+    void readBackNeverMatchesFailsWith105() {
         Fixture f;
         f.engine.WriteHostCode(123);
         for (int i = 0; i < 3; ++i) {
@@ -115,8 +109,7 @@ private slots:
         QCOMPARE(TTamoServiceProtokoll::GetProtocolErrorText(105), QString("Incorrect confirmation"));
     }
 
-    void errorAnswersRepeatThenFail_data()
-    {
+    void errorAnswersRepeatThenFail_data() {
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<int>("code");
         QTest::newRow("ERROR 3") << QByteArray("ERROR 3") << 3;
@@ -128,17 +121,19 @@ private slots:
         QTest::newRow("too long") << QByteArray("RH=1234") << 103;
         QTest::newRow("negative") << QByteArray("RH=-12") << 103;
         QTest::newRow("lower-case prefix") << QByteArray("rh=123") << 102;
-        QTest::newRow("NUL in value") << QByteArray("RH=1\0" "3", 6) << 103;
+        QTest::newRow("NUL in value") << QByteArray(
+                                             "RH=1\0"
+                                             "3",
+                                             6)
+                                      << 103;
         QTest::newRow("8-bit garbage") << QByteArray("RH=\xff\xfe\xfd") << 103;
     }
-    void errorAnswersRepeatThenFail()
-    {
+    void errorAnswersRepeatThenFail() {
         QFETCH(QByteArray, answer);
         QFETCH(int, code);
         Fixture f;
         f.engine.ReadHostCode();
-        for (int i = 0; i < 3; ++i)
-            f.Answer(answer);
+        for (int i = 0; i < 3; ++i) f.Answer(answer);
         QCOMPARE(f.Lines(), (QList<QByteArray>{"RH", "RH", "RH"}));
         QCOMPARE(f.repeats, 2);
         QCOMPARE(f.failed, 1);
@@ -146,19 +141,16 @@ private slots:
         QCOMPARE(f.engine.HostCode(), 0);  // nothing stored from a bad answer
     }
 
-    void errorAnswerToTheWriteItself()
-    {
+    void errorAnswerToTheWriteItself() {
         Fixture f;
         f.engine.WriteHostCode(5);
-        for (int i = 0; i < 3; ++i)
-            f.Answer("ERROR 7");
+        for (int i = 0; i < 3; ++i) f.Answer("ERROR 7");
         QCOMPARE(f.Lines(), (QList<QByteArray>{"PH=  5", "PH=  5", "PH=  5"}));
         QCOMPARE(f.engine.LastError(), 7);
         QCOMPARE(f.failed, 1);
     }
 
-    void overrideDialogue()
-    {
+    void overrideDialogue() {
         Fixture f;
         f.engine.OverrideEnabled = true;
         f.engine.ReadHostCode();
@@ -175,8 +167,7 @@ private slots:
         QCOMPARE(f.Lines(), (QList<QByteArray>{"RH", "\tprt=1", "RH"}));
     }
 
-    void overrideRefusedThreeTimesFails()
-    {
+    void overrideRefusedThreeTimesFails() {
         Fixture f;
         f.engine.OverrideEnabled = true;
         f.engine.ReadHostCode();
@@ -190,8 +181,7 @@ private slots:
         QCOMPARE(f.Lines(), (QList<QByteArray>{"RH", "\tprt=1", "\tprt=1", "\tprt=1"}));
     }
 
-    void overrideSwitchOff()
-    {
+    void overrideSwitchOff() {
         Fixture f;
         QVERIFY_THROWS_EXCEPTION(Exception, f.engine.SetProtocolOverride(3));
         f.engine.SetProtocolOverride(0);
@@ -200,16 +190,14 @@ private slots:
         QCOMPARE(f.done, 1);
     }
 
-    void firstRequestGetsExtraTimeOnce()
-    {
+    void firstRequestGetsExtraTimeOnce() {
         Fixture f;
         f.engine.ReadTimeOut = 1000;
         QVERIFY(f.engine.FirstRequest());
         f.engine.ReadHostCode();
         QVERIFY(!f.engine.FirstRequest());
         // Transport repeats send the same line with the same (extended) interval.
-        for (int i = 0; i < 3; ++i)
-            f.timer->Fire();
+        for (int i = 0; i < 3; ++i) f.timer->Fire();
         QCOMPARE(f.repeats, 2);
         QCOMPARE(f.failed, 1);
         QCOMPARE(f.engine.LastError(), 101);
@@ -217,24 +205,21 @@ private slots:
         QCOMPARE(f.timer->Started, (std::vector<int>{1300, 1300, 1300, 1000}));
     }
 
-    void timeOutDuringReadBackUsesReadBackHandler()
-    {
+    void timeOutDuringReadBackUsesReadBackHandler() {
         Fixture f;
         int readBackFailures = 0;
         f.engine.WriteHostCode(1);
         f.Answer("OK");
         // The handler copied into the slots at build time is the one that fires, not a later one.
         f.engine.OnRequestFailed = [&](QObject*) { ++readBackFailures; };
-        for (int i = 0; i < 3; ++i)
-            f.timer->Fire();
+        for (int i = 0; i < 3; ++i) f.timer->Fire();
         QCOMPARE(f.failed, 1);
         QCOMPARE(readBackFailures, 0);
         QCOMPARE(f.engine.LastError(), 101);
         QVERIFY(f.engine.IsIdle());
     }
 
-    void secondRequestWhileBusyRaisesAndLeavesFirstIntact()
-    {
+    void secondRequestWhileBusyRaisesAndLeavesFirstIntact() {
         Fixture f;
         f.engine.WriteHostCode(12);
         QVERIFY_THROWS_EXCEPTION(EWriteBeforeAnswerException, f.engine.WriteHostCode(99));
@@ -246,8 +231,7 @@ private slots:
         QCOMPARE(f.Lines(), (QList<QByteArray>{"PH= 12", "RH"}));
     }
 
-    void argumentChecksSendNothing()
-    {
+    void argumentChecksSendNothing() {
         Fixture f;
         const auto message = [](auto&& call) -> QString {
             try {
@@ -259,23 +243,25 @@ private slots:
         };
         QCOMPARE(message([&] { f.engine.WriteHostCode(1000); }), QString("PH: Illegal Parameter - HostCode"));
         QCOMPARE(message([&] { f.engine.WriteHostCode(-1); }), QString("PH: Illegal Parameter - HostCode"));
-        QCOMPARE(message([&] { f.engine.RequestTank(0, "AP 0", "AP", 0); }), QString("AP: Illegal Parameter - TankNum"));
-        QCOMPARE(message([&] { f.engine.RequestTank(17, "AP17", "AP", 0); }), QString("AP: Illegal Parameter - TankNum"));
+        QCOMPARE(message([&] { f.engine.RequestTank(0, "AP 0", "AP", 0); }),
+                 QString("AP: Illegal Parameter - TankNum"));
+        QCOMPARE(message([&] { f.engine.RequestTank(17, "AP17", "AP", 0); }),
+                 QString("AP: Illegal Parameter - TankNum"));
         QCOMPARE(message([&] { f.engine.RequestTankProbe(1, 9, "Ax", 2, "A 1a"); }),
                  QString("Ax: Illegal Parameter - ProbeType"));
         QCOMPARE(message([&] { f.engine.RequestIOBox(1, 2, "RT_FIO", 1, "x"); }),
                  QString("RT_FIO: Illegal Parameter - IOBoxType"));
         QCOMPARE(message([&] { f.engine.RequestIOBox(9, 0, "RT_FIO", 1, "x"); }),
                  QString("RT_FIO: Illegal Parameter - IOBoxNum"));
-        QCOMPARE(message([&] { f.engine.WriteIOBox(0, 0, "x", "r", 1, "y", "w", 2); }), QString("Illegal Parameter"));
+        QCOMPARE(message([&] { f.engine.WriteIOBox(0, 0, "x", "r", 1, "y", "w", 2); }),
+                 QString("Illegal Parameter"));
         QCOMPARE(message([&] { f.engine.WriteTank(17, "x", "r", 1, "y", "PT", 2); }),
                  QString("PT: Illegal Parameter - TankNum"));
         QVERIFY(f.port.Written.isEmpty());
         QVERIFY(f.engine.IsIdle());
     }
 
-    void reportErrorFailsAtOnce()
-    {
+    void reportErrorFailsAtOnce() {
         Fixture f;
         f.engine.ReportError(106);
         QCOMPARE(f.failed, 1);
@@ -283,8 +269,7 @@ private slots:
         QVERIFY(f.port.Written.isEmpty());
     }
 
-    void versionAnswers()
-    {
+    void versionAnswers() {
         Fixture f;
         QVERIFY(!f.engine.SoftwareAtLeast(1.0));  // nothing known before "RVI"
         f.engine.ReadVersionInfo();
@@ -300,8 +285,7 @@ private slots:
         QCOMPARE(f.engine.RequiredVersion(), 4.10);
     }
 
-    void badVersionAnswers_data()
-    {
+    void badVersionAnswers_data() {
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<int>("code");
         QTest::newRow("no V") << QByteArray("RVI=TAMO-COMMANX04.26") << 103;
@@ -309,20 +293,17 @@ private slots:
         QTest::newRow("short") << QByteArray("RVI=TAMO-COMMANV4.26") << 103;
         QTest::newRow("prefix") << QByteArray("RVR=TAMO-COMMANV04.26") << 102;
     }
-    void badVersionAnswers()
-    {
+    void badVersionAnswers() {
         QFETCH(QByteArray, answer);
         QFETCH(int, code);
         Fixture f;
         f.engine.ReadVersionInfo();
-        for (int i = 0; i < 3; ++i)
-            f.Answer(answer);
+        for (int i = 0; i < 3; ++i) f.Answer(answer);
         QCOMPARE(f.engine.LastError(), code);
         QCOMPARE(f.engine.SoftwareVersion(), 0.0);
     }
 
-    void integerFormats_data()
-    {
+    void integerFormats_data() {
         QTest::addColumn<QString>("value");
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("sign");
@@ -345,8 +326,7 @@ private slots:
         QTest::newRow("overflow") << "99999999999" << 11 << u << 103 << 0;
         QTest::newRow("hex") << "0x1" << 3 << u << 103 << 0;
     }
-    void integerFormats()
-    {
+    void integerFormats() {
         QFETCH(QString, value);
         QFETCH(int, width);
         QFETCH(int, sign);
@@ -357,8 +337,7 @@ private slots:
         QCOMPARE(out, expected);
     }
 
-    void fixedFormats_data()
-    {
+    void fixedFormats_data() {
         QTest::addColumn<QString>("value");
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("decimals");
@@ -382,8 +361,7 @@ private slots:
         QTest::newRow("only point") << "    .5" << 6 << 1 << u << 0 << 0.5;
         QTest::newRow("blank") << "    . " << 6 << 1 << u << 103 << 0.0;
     }
-    void fixedFormats()
-    {
+    void fixedFormats() {
         QFETCH(QString, value);
         QFETCH(int, width);
         QFETCH(int, decimals);
@@ -391,12 +369,12 @@ private slots:
         QFETCH(int, code);
         QFETCH(double, expected);
         double out = 0.0;
-        QCOMPARE(TEngineProbe::ParseFixed(value, width, decimals, TTamoServiceProtokoll::TSign(sign), out), code);
+        QCOMPARE(TEngineProbe::ParseFixed(value, width, decimals, TTamoServiceProtokoll::TSign(sign), out),
+                 code);
         QCOMPARE(out, expected);
     }
 
-    void readBackRules()
-    {
+    void readBackRules() {
         QVERIFY(TEngineProbe::SameFlag(0, 0));
         QVERIFY(!TEngineProbe::SameFlag(2, 0));
         QVERIFY(TEngineProbe::SameFlag(2, 1));
@@ -406,8 +384,7 @@ private slots:
         QVERIFY(!TEngineProbe::SameVolume(999.0, 999.001));
     }
 
-    void versionNumbers_data()
-    {
+    void versionNumbers_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("number");
         QTest::newRow("2.1") << "2.1" << 2.01;
@@ -416,15 +393,13 @@ private slots:
         QTest::newRow("4.5") << "4.5" << 4.05;
         QTest::newRow("4") << "4" << 4.0;
     }
-    void versionNumbers()
-    {
+    void versionNumbers() {
         QFETCH(QString, text);
         QFETCH(double, number);
         QCOMPARE(TTamoServiceProtokoll::ParseVersionNumber(text), number);
     }
 
-    void errorTexts()
-    {
+    void errorTexts() {
         QString text = "unchanged";
         TTamoServiceProtokoll::GetProtocolErrorText(201, text);
         QCOMPARE(text, QString("unchanged"));
@@ -432,12 +407,13 @@ private slots:
         QCOMPARE(text, QString("unchanged"));
         TTamoServiceProtokoll::GetProtocolErrorText(101, text);
         QCOMPARE(text, QString("Timeout"));
-        QVERIFY(TTamoServiceProtokoll::GetVersionNoticeText().startsWith("The current version of TAMO-Setup"));
+        QVERIFY(
+            TTamoServiceProtokoll::GetVersionNoticeText().startsWith("The current version of TAMO-Setup"));
     }
 
-    void wireNumbersIgnoreLocale()
-    {
-        QCOMPARE(StringTools::FloatToStrSep(StringTools::TFloatFormat::Fixed, 15, 1, '.', 1234.5), QString("1234.5"));
+    void wireNumbersIgnoreLocale() {
+        QCOMPARE(StringTools::FloatToStrSep(StringTools::TFloatFormat::Fixed, 15, 1, '.', 1234.5),
+                 QString("1234.5"));
         QCOMPARE(StringTools::StrToFloatSep("12.75", '.'), 12.75);
         double out = 0;
         QCOMPARE(TEngineProbe::ParseFixed(" 4.26", 5, 2, TTamoServiceProtokoll::TSign::Unsigned, out), 0);

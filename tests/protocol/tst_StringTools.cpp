@@ -8,8 +8,7 @@ using namespace StringTools;
 class TstStringTools : public QObject {
     Q_OBJECT
 private slots:
-    void parts_data()
-    {
+    void parts_data() {
         QTest::addColumn<QString>("result");
         QTest::addColumn<QString>("expected");
         QTest::newRow("right") << RightPart("abcdef", 2) << "ef";
@@ -31,25 +30,23 @@ private slots:
         QTest::newRow("runs at ends") << ReplaceCharRuns("  a ", ' ', "_") << "_a_";
         QTest::newRow("runs remove") << ReplaceCharRuns("a\t\tb", '\t', "") << "ab";
     }
-    void parts()
-    {
+    void parts() {
         QFETCH(QString, result);
         QFETCH(QString, expected);
         QCOMPARE(result, expected);
     }
 
-    void startsText()
-    {
+    void startsText() {
         QVERIFY(StartsTextIgnoreCase("RVI=abc", "rvi="));
         QVERIFY(StartsTextIgnoreCase("abc", ""));
         QVERIFY(!StartsTextIgnoreCase("ab", "abc"));
     }
 
-    void floats()
-    {
+    void floats() {
         QCOMPARE(StrToFloatSep("12,5", ','), 12.5);
         QCOMPARE(StrToFloatSep(" -3.25 ", '.'), -3.25);
-        QVERIFY_THROWS_EXCEPTION(Exception, StrToFloatSep("12.5", ','));  // a foreign point is not a separator
+        QVERIFY_THROWS_EXCEPTION(Exception,
+                                 StrToFloatSep("12.5", ','));  // a foreign point is not a separator
         QVERIFY_THROWS_EXCEPTION(Exception, StrToFloatSep("abc", '.'));
         QVERIFY_THROWS_EXCEPTION(Exception, StrToFloatSep("", '.'));
         QVERIFY_THROWS_EXCEPTION(Exception, StrToFloatSep("1,234.5", '.'));

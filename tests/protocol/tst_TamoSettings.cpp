@@ -9,8 +9,7 @@ class TstTamoSettings : public QObject {
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
-    void roundTripAndWrongTypes()
-    {
+    void roundTripAndWrongTypes() {
         QTemporaryDir home;
         qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());

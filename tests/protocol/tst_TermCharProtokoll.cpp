@@ -16,8 +16,7 @@ class TstTermCharProtokoll : public QObject {
         QStringList lines;
         int repeats = 0;
         int timeOuts = 0;
-        Fixture()
-        {
+        Fixture() {
             transport.SetPort(&port);
             timer = InstallManualTimer(transport);
             transport.OnLineReceived = [this](QObject*, const QString& line) { lines << line; };
@@ -27,8 +26,7 @@ class TstTermCharProtokoll : public QObject {
     };
 
 private slots:
-    void answerInTwoChunksIsOneLine()
-    {
+    void answerInTwoChunksIsOneLine() {
         Fixture f;
         f.transport.SendLine("RH\r\n");
         f.port.Receive("RH=1");
@@ -40,8 +38,7 @@ private slots:
         QVERIFY(!f.transport.IsWaiting());
     }
 
-    void terminatorSplitAcrossChunks()
-    {
+    void terminatorSplitAcrossChunks() {
         Fixture f;
         f.transport.SendLine("RH\r\n");
         f.port.Receive("RH=123\r");
@@ -51,8 +48,7 @@ private slots:
         QCOMPARE(f.lines, QStringList{"RH=123"});
     }
 
-    void bytesBeforeTheSendAreFlushed()
-    {
+    void bytesBeforeTheSendAreFlushed() {
         Fixture f;
         f.port.Preload("noise\r\nRH=666\r\n");
         f.transport.SendLine("RH\r\n");
@@ -63,8 +59,7 @@ private slots:
         QCOMPARE(f.port.Written, QList<QByteArray>{"RH\r\n"});
     }
 
-    void noAnswerWritesThreeTimes()
-    {
+    void noAnswerWritesThreeTimes() {
         Fixture f;
         f.transport.TimeOut = 250;
         f.transport.SendLine("RH\r\n");
@@ -81,15 +76,15 @@ private slots:
         QVERIFY(!f.timer->IsActive());
     }
 
-    void secondSendBeforeAnswerRaisesAndFirstCompletes()
-    {
+    void secondSendBeforeAnswerRaisesAndFirstCompletes() {
         Fixture f;
         f.transport.SendLine("RH\r\n");
         try {
             f.transport.SendLine("RA\r\n");
             QFAIL("no exception");
         } catch (const Exception& e) {
-            QCOMPARE(e.Message(), QString("Write before Answer Exception sending [RA\r\n] expecting answer for [RH\r\n]"));
+            QCOMPARE(e.Message(),
+                     QString("Write before Answer Exception sending [RA\r\n] expecting answer for [RH\r\n]"));
         }
         QCOMPARE(f.port.Written.size(), 1);
         QCOMPARE(f.transport.LastSent(), QString("RH\r\n"));
@@ -97,8 +92,7 @@ private slots:
         QCOMPARE(f.lines, QStringList{"RH=123"});
     }
 
-    void lateAnswerAfterTimeOutIsDiscarded()
-    {
+    void lateAnswerAfterTimeOutIsDiscarded() {
         Fixture f;
         f.transport.Tries = 1;
         f.transport.SendLine("RH\r\n");
@@ -115,8 +109,7 @@ private slots:
         QCOMPARE(f.lines, QStringList{"RA=12"});
     }
 
-    void noPortSendsNothing()
-    {
+    void noPortSendsNothing() {
         TTermCharProtokoll transport;
         TManualTimer* timer = InstallManualTimer(transport);
         transport.SendLine("RH\r\n");
@@ -124,14 +117,12 @@ private slots:
         QVERIFY(transport.LastSent().isEmpty());
     }
 
-    void endlessLineIsCappedAndTimesOut()
-    {
+    void endlessLineIsCappedAndTimesOut() {
         Fixture f;
         f.transport.Tries = 1;
         f.transport.SendLine("RH\r\n");
         const QByteArray chunk(1000, 'x');
-        for (int i = 0; i < 20; ++i)
-            f.port.Receive(chunk);
+        for (int i = 0; i < 20; ++i) f.port.Receive(chunk);
         QVERIFY(!f.transport.IsWaiting());
         f.port.Receive("\r\n");
         QVERIFY(f.lines.isEmpty());
@@ -139,8 +130,7 @@ private slots:
         QCOMPARE(f.timeOuts, 1);
     }
 
-    void nulAndEightBitBytesArriveIntact()
-    {
+    void nulAndEightBitBytesArriveIntact() {
         Fixture f;
         f.transport.SendLine("RT 1B\r\n");
         f.port.Receive(QByteArray("RT 1B=\0\xff\xe4", 9) + "\r\n");
@@ -150,8 +140,7 @@ private slots:
         QCOMPARE(f.lines[0][7], QChar(0xff));
     }
 
-    void destructorClosesPort()
-    {
+    void destructorClosesPort() {
         TScriptedPort port;
         {
             TTermCharProtokoll transport;
@@ -160,8 +149,7 @@ private slots:
         QVERIFY(!port.IsOpen());
     }
 
-    void linkLostEndsTheWaitAtOnce()
-    {
+    void linkLostEndsTheWaitAtOnce() {
         Fixture f;
         f.transport.SendLine("RH\r\n");
         emit f.port.LinkLost();

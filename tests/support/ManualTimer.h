@@ -5,8 +5,7 @@
 // An answer timer that only fires when the test says so; it keeps a record of every interval started.
 class TManualTimer : public TAnswerTimer {
 public:
-    void Start(int intervalMs) override
-    {
+    void Start(int intervalMs) override {
         m_interval = intervalMs;
         m_active = true;
         Started.push_back(intervalMs);
@@ -16,8 +15,7 @@ public:
     int Interval() const override { return m_interval; }
 
     // Lets the running interval run out.
-    bool Fire()
-    {
+    bool Fire() {
         if (!m_active)
             return false;
         m_active = false;
@@ -34,8 +32,7 @@ private:
 };
 
 // Installs a manual timer in a transport and hands back a pointer to it.
-inline TManualTimer* InstallManualTimer(TTermCharProtokoll& transport)
-{
+inline TManualTimer* InstallManualTimer(TTermCharProtokoll& transport) {
     auto timer = std::make_unique<TManualTimer>();
     TManualTimer* raw = timer.get();
     transport.ReplaceTimerForTest(std::move(timer));

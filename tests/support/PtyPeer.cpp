@@ -7,8 +7,7 @@
 
 #include <QSocketNotifier>
 
-TPtyPeer::TPtyPeer(QObject* parent) : QObject(parent)
-{
+TPtyPeer::TPtyPeer(QObject* parent) : QObject(parent) {
     char name[256] = {};
     termios tio{};
     cfmakeraw(&tio);
@@ -22,15 +21,13 @@ TPtyPeer::TPtyPeer(QObject* parent) : QObject(parent)
     connect(m_notifier, &QSocketNotifier::activated, this, &TPtyPeer::ReadMaster);
 }
 
-TPtyPeer::~TPtyPeer()
-{
+TPtyPeer::~TPtyPeer() {
     CloseMaster();
     if (m_slave >= 0)
         ::close(m_slave);
 }
 
-void TPtyPeer::CloseMaster()
-{
+void TPtyPeer::CloseMaster() {
     if (m_notifier)
         m_notifier->setEnabled(false);
     if (m_master >= 0)
@@ -38,8 +35,7 @@ void TPtyPeer::CloseMaster()
     m_master = -1;
 }
 
-void TPtyPeer::Send(const QByteArray& data)
-{
+void TPtyPeer::Send(const QByteArray& data) {
     qsizetype done = 0;
     while (m_master >= 0 && done < data.size()) {
         const ssize_t n = ::write(m_master, data.constData() + done, size_t(data.size() - done));
@@ -49,8 +45,7 @@ void TPtyPeer::Send(const QByteArray& data)
     }
 }
 
-void TPtyPeer::ReadMaster()
-{
+void TPtyPeer::ReadMaster() {
     char chunk[4096];
     QByteArray fresh;
     for (;;) {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <functional>
 #include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class QSocketNotifier;
 

@@ -2,8 +2,7 @@
 
 #include <QTimer>
 
-void TScriptedPort::PutString(const QByteArray& data)
-{
+void TScriptedPort::PutString(const QByteArray& data) {
     Written.append(data);
     if (!Responder)
         return;
@@ -19,8 +18,7 @@ void TScriptedPort::PutString(const QByteArray& data)
         QTimer::singleShot(0, this, [this, answer] { Receive(answer); });
 }
 
-void TScriptedPort::Receive(const QByteArray& data)
-{
+void TScriptedPort::Receive(const QByteArray& data) {
     m_pending += data;
     emit DataAvailable();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <functional>
 #include <QStringList>
+#include <functional>
 
 #include "CommPort.h"
 
@@ -14,15 +14,13 @@ public:
     explicit TScriptedPort(QObject* parent = nullptr) : TCommPort(parent) {}
 
     bool IsOpen() const override { return m_open; }
-    void FlushInBuffer() override
-    {
+    void FlushInBuffer() override {
         ++InFlushes;
         m_pending.clear();
     }
     void FlushOutBuffer() override { ++OutFlushes; }
     void PutString(const QByteArray& data) override;
-    QByteArray ReadAll() override
-    {
+    QByteArray ReadAll() override {
         QByteArray d = m_pending;
         m_pending.clear();
         return d;

@@ -18,7 +18,8 @@ void TPortComboBox::showPopup() {
     QComboBox::showPopup();
 }
 
-TConnectionFrame::TConnectionFrame(QWidget* parent) : QWidget(parent), m_controller(new TConnectController(this)) {
+TConnectionFrame::TConnectionFrame(QWidget* parent)
+    : QWidget(parent), m_controller(new TConnectController(this)) {
     m_controller->ShowMessage = [this](const QString& text, TMessageIcon icon) {
         ConnectionMessage::Show(this, text, icon);
     };
