@@ -4,7 +4,7 @@
 
 // The program's own version text: major.minor.release, or major.minor.release.build with `withBuild`.
 // An empty file name or the running program's own path give the compiled-in version; any other file
-// has no version the program could read: "No version specification".
+// has no version the program could read and gets the fixed no-version text.
 QString GetFileVersionText(const QString& fileName, bool withBuild);
 
 // The version as the control unit compares it: the first part as integer part, the second part made

@@ -144,13 +144,13 @@ QScrollArea* TfrmAktuelleMesswerte::BuildScrollingValues() {
     int row = 0;
     BuildDataAgeRow(m_dataAge[0], QString(), content, grid, row++);
 
-    struct TRowSpec {
+    struct TRowEntry {
         TValueRow* Row;
         const char* Name;
         bool IsText;
         int Decimals;
     };
-    const TRowSpec rows[] = {
+    const TRowEntry rows[] = {
         {&m_productLevel, "ProductLevel", false, kLevelDecimals},
         {&m_waterLevel, "WaterLevel", false, kWaterLevelDecimals},
         {&m_productTemp, "ProductTemp", false, kTemperatureDecimals},
@@ -160,16 +160,16 @@ QScrollArea* TfrmAktuelleMesswerte::BuildScrollingValues() {
         {&m_productAlarm, "ProductAlarm", true, 0},
         {&m_waterAlarm, "WaterAlarm", true, 0},
     };
-    for (const TRowSpec& spec : rows) {
-        const QString name = QLatin1String(spec.Name);
-        spec.Row->Label = MakeLabel(content, QStringLiteral("lbl") + name);
-        spec.Row->Label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        const QString prefix = spec.IsText ? QStringLiteral("pbedt") : QStringLiteral("pbnedt");
-        spec.Row->Field = MakeField(content, prefix + name, spec.Decimals);
-        spec.Row->Unit = MakeLabel(content, QStringLiteral("lbl") + name + QStringLiteral("Unit"));
-        grid->addWidget(spec.Row->Label, row, 0);
-        grid->addWidget(spec.Row->Field, row, 1);
-        grid->addWidget(spec.Row->Unit, row, 2);
+    for (const TRowEntry& entry : rows) {
+        const QString name = QLatin1String(entry.Name);
+        entry.Row->Label = MakeLabel(content, QStringLiteral("lbl") + name);
+        entry.Row->Label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        const QString prefix = entry.IsText ? QStringLiteral("pbedt") : QStringLiteral("pbnedt");
+        entry.Row->Field = MakeField(content, prefix + name, entry.Decimals);
+        entry.Row->Unit = MakeLabel(content, QStringLiteral("lbl") + name + QStringLiteral("Unit"));
+        grid->addWidget(entry.Row->Label, row, 0);
+        grid->addWidget(entry.Row->Field, row, 1);
+        grid->addWidget(entry.Row->Unit, row, 2);
         ++row;
     }
 
@@ -208,21 +208,21 @@ QScrollArea* TfrmAktuelleMesswerte::BuildLomsValues() {
     addValue("AlarmPressure", pbnedtAlarmPressure, &lblAlarmPressureUnit);
     addValue("Tightness", pbnedtTightness, nullptr);
 
-    struct TIndicatorSpec {
+    struct TIndicatorEntry {
         TIndicator** Indicator;
         const char* Name;
     };
-    const auto addGroup = [&](const char* name, std::initializer_list<TIndicatorSpec> indicators) {
+    const auto addGroup = [&](const char* name, std::initializer_list<TIndicatorEntry> indicators) {
         auto* group = new QGroupBox(content);
         group->setObjectName(QLatin1String(name));
         auto* groupGrid = new QGridLayout(group);
         int groupRow = 0;
-        for (const TIndicatorSpec& spec : indicators) {
-            auto* label = MakeLabel(group, QStringLiteral("lbl") + QLatin1String(spec.Name));
-            *spec.Indicator = new TIndicator(group);
-            (*spec.Indicator)->setObjectName(QStringLiteral("ind") + QLatin1String(spec.Name));
+        for (const TIndicatorEntry& entry : indicators) {
+            auto* label = MakeLabel(group, QStringLiteral("lbl") + QLatin1String(entry.Name));
+            *entry.Indicator = new TIndicator(group);
+            (*entry.Indicator)->setObjectName(QStringLiteral("ind") + QLatin1String(entry.Name));
             groupGrid->addWidget(label, groupRow, 0, Qt::AlignRight);
-            groupGrid->addWidget(*spec.Indicator, groupRow, 1);
+            groupGrid->addWidget(*entry.Indicator, groupRow, 1);
             ++groupRow;
         }
         groupGrid->setColumnStretch(2, 1);
