@@ -98,7 +98,8 @@ void TfrmTamoSetup::CreateControls() {
         slot.Button->setIconSize(QSize(kBarIconSize, kBarIconSize));
         // All as wide as the widest caption, so no language gets its captions cut.
         slot.Button->setMinimumWidth(kBarButtonWidth);
-        slot.Button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        // Natural height: a bar with few pages keeps its buttons at the top instead of stretching them.
+        slot.Button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         slot.Button->setVisible(false);  // until its page is registered
         barLayout->addWidget(slot.Button);
         m_pageButtons->addButton(slot.Button, index);
