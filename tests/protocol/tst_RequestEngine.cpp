@@ -1,15 +1,14 @@
 #include <QtTest>
 #include <clocale>
 
-#include "ManualTimer.h"
-#include "ScriptedPort.h"
+#include "ProtocolFixture.h"
 #include "StringTools.h"
 #include "unitTamoServiceProtokoll.h"
 
 namespace {
 
 // Opens the protected parsers and helpers to the tests.
-class TEngineProbe : public TTamoServiceProtokoll {
+class TEngineProbe : public TProtocolProbe {
 public:
     using TTamoServiceProtokoll::ParseFixed;
     using TTamoServiceProtokoll::ParseInteger;
@@ -23,32 +22,7 @@ public:
     using TTamoServiceProtokoll::WriteTank;
 };
 
-struct Fixture {
-    TScriptedPort port;
-    TEngineProbe engine;
-    TManualTimer* timer = nullptr;
-    int done = 0;
-    int failed = 0;
-    int repeats = 0;
-
-    Fixture() {
-        engine.SetPort(&port);
-        timer = InstallManualTimer(engine);
-        engine.OnRequestDone = [this](QObject*) { ++done; };
-        engine.OnRequestFailed = [this](QObject*) { ++failed; };
-        engine.OnRequestRepeat = [this](QObject*) { ++repeats; };
-    }
-    // Answers the line just written.
-    void Answer(const QByteArray& line) { port.Receive(line + "\r\n"); }
-    QList<QByteArray> Lines() const {
-        QList<QByteArray> out;
-        for (QByteArray l : port.Written) {
-            l.chop(2);
-            out << l;
-        }
-        return out;
-    }
-};
+using Fixture = TBasicProtocolFixture<TEngineProbe>;
 
 }  // namespace
 

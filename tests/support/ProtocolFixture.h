@@ -19,15 +19,17 @@ public:
 };
 
 // A protocol object on an in-memory port with a hand-stepped answer timer, counting its outcomes.
-struct TProtocolFixture {
+// Tests that need more of the engine's inside pass their own probe class.
+template <typename TEngine = TProtocolProbe>
+struct TBasicProtocolFixture {
     TScriptedPort port;
-    TProtocolProbe engine;
+    TEngine engine;
     TManualTimer* timer = nullptr;
     int done = 0;
     int failed = 0;
     int repeats = 0;
 
-    TProtocolFixture() {
+    TBasicProtocolFixture() {
         engine.SetPort(&port);
         timer = InstallManualTimer(engine);
         engine.OnRequestDone = [this](QObject*) { ++done; };
@@ -53,6 +55,8 @@ struct TProtocolFixture {
         for (int i = 0; i < TTermCharProtokoll::kDefaultTries * 2 && !engine.IsIdle(); ++i) Answer(line);
     }
 };
+
+using TProtocolFixture = TBasicProtocolFixture<>;
 
 // The message of the exception a call raises, or an empty text when it raises none.
 template <typename Call>
