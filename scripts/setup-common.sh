@@ -5,7 +5,7 @@ TAMO_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-l10n-tools libgl-dev
     libpugixml-dev libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-noto-cjk locales ser2net socat xvfb xauth
+    fonts-noto-cjk locales ser2net socat xvfb xauth ccache
 )
 
 tamo_install_missing() {
@@ -39,6 +39,13 @@ tamo_install_missing() {
 tamo_build() {
     local dir="$1"
     shift
-    cmake -S "$TAMO_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+    local launcher=()
+    if command -v ccache >/dev/null 2>&1; then
+        # Checkouts side by side share one cache: paths below their common parent are hashed relative.
+        export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$TAMO_ROOT")}"
+        export CCACHE_NOHASHDIR=1
+        launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    fi
+    cmake -S "$TAMO_ROOT" -B "$dir" -G Ninja "${launcher[@]}" "$@" >/dev/null
     cmake --build "$dir" --parallel "$(nproc)"
 }
