@@ -4,6 +4,8 @@
 #include <QString>
 #include <array>
 
+#include "TamoDomain.h"
+
 // Everything that can be read from one control unit. It starts zeroed with each protocol object and
 // is filled only by answers (or, in the simulated unit, by the simulator itself).
 //
@@ -89,15 +91,15 @@ struct TTempProfile {
 };
 
 struct TTamoDataImage {
-    static constexpr int kTankCount = 16;
-    static constexpr int kProbeTypeCount = 9;
+    static constexpr int kTankCount = ::kTerminalCount;
+    static constexpr int kProbeTypeCount = ::kProbeKindCount;
     static constexpr int kTankAlarmCount = 7;
     static constexpr int kDensityCount = 2;
     static constexpr int kDensityAlarmCount = 9;
-    static constexpr int kIOBoxCount = 8;
+    static constexpr int kIOBoxCount = ::kIOBoxCount;
     static constexpr int kIOBoxTypeCount = 2;
-    static constexpr int kInputCount = 8;
-    static constexpr int kEventCount = 64;
+    static constexpr int kInputCount = ::kInputsPerBox;
+    static constexpr int kEventCount = ::kOutputEventCount;
     static constexpr int kMaxTableRows = 2200;
 
     template <typename T>

@@ -53,6 +53,7 @@ void TTamoServiceProtokoll::StartRequest(TRequest& slot) {
     m_ResetSeen = false;
     if (m_State != StateIdle)
         throw EWriteBeforeAnswerException();
+    m_OverrideTried = false;
     m_State = StateRequest;
     SendRequest(slot);
 }
@@ -142,7 +143,9 @@ void TTamoServiceProtokoll::WriteIOBox(int box, int boxType, const QString& writ
     StartRequest(Current);
 }
 
-void TTamoServiceProtokoll::ReportError(int code) {
+void TTamoServiceProtokoll::ReportError(int code, const QString& label) {
+    // The label too: the message names the refused request, not the one answered before it.
+    m_LastCommandName = label;
     m_LastError = code;
     Fire(OnRequestFailed);
 }
@@ -242,7 +245,10 @@ void TTamoServiceProtokoll::HandleLine(const QString& line) {
             }
             code = MapErrorAnswer(line, code);
             m_LastError = code;
-            if (code == ResultCode::PlainError && OverrideEnabled) {
+            // Once per request: a unit that does not know the command answers "ERROR" whatever its
+            // protocol mode, and switching it over again and again would never end the request.
+            if (code == ResultCode::PlainError && OverrideEnabled && !m_OverrideTried) {
+                m_OverrideTried = true;
                 m_State = StateOverride;
                 Override.RepeatCount = 0;
                 SendRequest(Override);
@@ -536,7 +542,6 @@ double TTamoServiceProtokoll::ParseVersionNumber(const QString& text) {
     return a + b / 100.0;
 }
 
-bool TTamoServiceProtokoll::SoftwareAtLeast(double version) const {
-    // Versions are numbers with two decimals; compare in hundredths so that 4.2 >= 4.20 holds exactly.
-    return std::llround(m_Image->SoftwareVersion * 100.0) >= std::llround(version * 100.0);
+bool TTamoServiceProtokoll::SoftwareAtLeast(TFirmwareVersion version) const {
+    return FirmwareAtLeast(m_Image->SoftwareVersion, version);
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "StringTools.h"
+#include "TamoDomain.h"
 #include "TamoServiceDataImage.h"
 #include "TamoServiceprotoDefinitions.h"
 #include "unitTermCharProtokoll.h"
@@ -69,7 +70,7 @@ public:
     static QString GetVersionNoticeText();
     // "a.b" -> a + b/100 with b made two digits ("2.1" -> 2.01, "2.10" -> 2.10).
     static double ParseVersionNumber(const QString& text);
-    bool SoftwareAtLeast(double version) const;
+    bool SoftwareAtLeast(TFirmwareVersion version) const;
     static bool IsValidTank(int tank) { return tank >= 1 && tank <= TTamoDataImage::kTankCount; }
 
     // Tank-table rows: 2200 for a large table (type 2 from software 4.26 on), 128 otherwise.
@@ -403,8 +404,9 @@ protected:
     void RequestIOBox(int box, int boxType, const QString& name, int kind, const QString& command);
     void WriteIOBox(int box, int boxType, const QString& writeCommand, const QString& readName, int readKind,
                     const QString& readBackCommand, const QString& writeName, int writeKind);
-    // Fails the request operation at once with a result code, without any exchange.
-    virtual void ReportError(int code);
+    // Fails the request operation at once with a result code and the request's label, without any
+    // exchange.
+    virtual void ReportError(int code, const QString& label);
 
     // Request helpers of the command groups.
     // A read or command of the control unit itself, without tank or box.
@@ -505,6 +507,7 @@ protected:
     int ReqEvent = 0;
     int ReqDensityIndex = 0;
     int ReqTableRow = 0;
+    int ReqTableCount = 0;
     int ReqAlarmIndex = 0;
 
     // Per request kind: its answer parser and, for writes, the read-back comparison. Both are plain
@@ -572,6 +575,8 @@ private:
     int m_LastError = 0;
     QString m_LastCommandName;
     bool m_OverrideActive = false;
+    // The override has been tried for the request under way.
+    bool m_OverrideTried = false;
     bool m_ResetSeen = false;
     bool m_IsSimulation = false;
     int m_LastScanType = 0;

@@ -1,5 +1,6 @@
 // Request operations for the settings of the control unit itself.
 #include "StringTools.h"
+#include "TamoDomain.h"
 #include "unitTamoServiceProtokoll.h"
 
 namespace {
@@ -33,12 +34,9 @@ constexpr int kReadProbeProtocolType = 95;
 constexpr int kWriteProbeProtocolType = 96;
 
 // Communication addresses above 31 need software 4.2.
-constexpr double kWideAddressVersion = 4.2;
 constexpr int kMaxNarrowAddress = 31;
 constexpr int kMaxWideAddress = 99;
 // Serial numbers of 7 characters come with software 4.01, of 9 with 4.19.
-constexpr double kSerialNo7Version = 4.01;
-constexpr double kSerialNo9Version = 4.19;
 constexpr int kSerialNoWidth = 5;
 
 const QString kDateTimeFormat = QStringLiteral("dd.MM.yyyy hh:mm:ss");
@@ -137,8 +135,8 @@ void TTamoServiceProtokoll::RegisterControlUnitKinds(TKindTable& table) {
         if (const int code = CheckPrefix(a, QStringLiteral("RSN="), value))
             return code;
         const bool widthOk = value.size() == kSerialNoWidth ||
-                             (value.size() == 7 && p.SoftwareAtLeast(kSerialNo7Version)) ||
-                             (value.size() == 9 && p.SoftwareAtLeast(kSerialNo9Version));
+                             (value.size() == 7 && p.SoftwareAtLeast(FirmwareGate::SerialNo7)) ||
+                             (value.size() == 9 && p.SoftwareAtLeast(FirmwareGate::SerialNo9));
         if (!widthOk)
             return int(ResultCode::InvalidData);
         p.Image().SerialNo = value.trimmed();
@@ -277,7 +275,7 @@ void TTamoServiceProtokoll::ReadCommAdress() {
 }
 
 void TTamoServiceProtokoll::WriteCommAdress(int address) {
-    const int highest = SoftwareAtLeast(kWideAddressVersion) ? kMaxWideAddress : kMaxNarrowAddress;
+    const int highest = SoftwareAtLeast(FirmwareGate::WideAddress) ? kMaxWideAddress : kMaxNarrowAddress;
     if (address < 0 || address > highest)
         throw Exception(QStringLiteral("PA: Illegal Parameter - CommAdress"));
     EnsureIdle();

@@ -1,4 +1,5 @@
 // Input and output boxes, their inputs and states, the output modes and the 64 output events.
+#include "TamoDomain.h"
 #include "unitTamoServiceProtokoll.h"
 
 namespace {
@@ -24,7 +25,6 @@ constexpr int kReadOutputBoxStatus = 117;
 
 constexpr int kInputBox = 0;
 constexpr int kOutputBox = 1;
-constexpr double kNarrowSerialVersion = 4.07;
 constexpr int kMaxSourceType = 10;
 constexpr int kMaxSourceDevices = 65535;
 constexpr int kMaxTriggers = 16383;
@@ -168,7 +168,8 @@ void TTamoServiceProtokoll::ReadIOBoxSerialNo(int box, int boxType) {
 
 void TTamoServiceProtokoll::WriteIOBoxSerialNo(int box, int boxType, int serialNo) {
     CheckArgument(IsValidBox(box) && (boxType == kInputBox || boxType == kOutputBox));
-    CheckArgument(serialNo >= 0 && serialNo <= (SoftwareAtLeast(kNarrowSerialVersion) ? 1999999 : 999999999));
+    CheckArgument(serialNo >= 0 &&
+                  serialNo <= (SoftwareAtLeast(FirmwareGate::NarrowLimits) ? 1999999 : 999999999));
     EnsureIdle();
     PendingInt = serialNo;
     const QString key = QStringLiteral("RT") + Field(box, 2) + QLatin1Char('F') + BoxLetter(boxType);

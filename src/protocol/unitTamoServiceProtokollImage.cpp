@@ -1,11 +1,11 @@
 // The data image's getters that do more than pick an element, and the index letters of requests.
+#include "TamoDomain.h"
 #include "unitTamoServiceProtokoll.h"
 
 namespace {
 constexpr char kProbeTypeLetters[TTamoDataImage::kProbeTypeCount + 1] = "abcdlmspt";
 constexpr int kScanAllTypes = 1;
 constexpr int kDottedScanType = 2;
-constexpr double kLargeTableVersion = 4.26;
 constexpr int kLargeTableType = 2;
 }  // namespace
 
@@ -31,8 +31,9 @@ bool TTamoServiceProtokoll::IsValidPortParams(const TPortParams& params) {
 }
 
 int TTamoServiceProtokoll::TableRowLimit(int tank) const {
-    return SoftwareAtLeast(kLargeTableVersion) && TankTableType(tank) == kLargeTableType ? kLargeTableRows
-                                                                                         : kSmallTableRows;
+    return SoftwareAtLeast(FirmwareGate::LargeTable) && TankTableType(tank) == kLargeTableType
+               ? kLargeTableRows
+               : kSmallTableRows;
 }
 
 double TTamoServiceProtokoll::SensorAlarmLimit(int tank, int type, int alarmIndex) const {

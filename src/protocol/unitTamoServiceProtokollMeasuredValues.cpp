@@ -1,4 +1,5 @@
 // Reads of the live values of a tank, of one probe of a tank and of the density meters.
+#include "TamoDomain.h"
 #include "unitTamoServiceProtokoll.h"
 
 namespace {
@@ -29,15 +30,11 @@ constexpr int kReadDensityTemperature = 121;
 constexpr int kReadSumpDensityAlarm = 122;
 constexpr int kReadProductDensityAlarm = 123;
 
-constexpr int kLomsPipe = 4;
-constexpr int kLomsTank = 5;
-constexpr int kDrkPressure = 7;
-
 // Width of the sensor alarm state: the LOMS monitors report 5 characters, the pressure sensor one.
 int SensorAlarmWidth(int probeType) {
-    if (probeType == kLomsPipe || probeType == kLomsTank)
+    if (probeType == ProbeLomsPipe || probeType == ProbeLomsTank)
         return 5;
-    return probeType == kDrkPressure ? 1 : 3;
+    return probeType == ProbePressure ? 1 : 3;
 }
 
 // The density index travels as "1" (sump) or "2" (product).

@@ -1,5 +1,6 @@
 // Reads of the probe kinds with records of their own: LOMS monitors, TAMO-Sludge, DRK pressure
 // sensors and the TAMO-Stick Temp multi-point probe.
+#include "TamoDomain.h"
 #include "unitTamoServiceProtokoll.h"
 
 namespace {
@@ -8,12 +9,6 @@ constexpr int kReadSludgeData = 129;
 constexpr int kReadPressureData = 130;
 constexpr int kReadSensorTemperatures = 132;
 constexpr int kReadSensorPositions = 133;
-
-constexpr int kLomsPipe = 4;
-constexpr int kLomsTank = 5;
-constexpr int kSludge = 6;
-constexpr int kDrkPressure = 7;
-constexpr int kStickTemp = 8;
 
 // LOMS pressures travel in tenths.
 constexpr double kLomsPressureScale = 0.1;
@@ -143,26 +138,26 @@ int TTamoServiceProtokoll::ParseTempProfile(const QString& answer, const QString
 // Requests
 
 void TTamoServiceProtokoll::ReadLomsData(int tank, int probeType) {
-    CheckArgument(probeType == kLomsPipe || probeType == kLomsTank);
+    CheckArgument(probeType == ProbeLomsPipe || probeType == ProbeLomsTank);
     RequestSensor(tank, probeType, QStringLiteral("Dx"), QStringLiteral("D"), kReadLomsData);
 }
 
 void TTamoServiceProtokoll::ReadSludgeData(int tank, int probeType) {
-    CheckArgument(probeType == kSludge);
+    CheckArgument(probeType == ProbeSludge);
     RequestSensor(tank, probeType, QStringLiteral("Ds"), QStringLiteral("D"), kReadSludgeData);
 }
 
 void TTamoServiceProtokoll::ReadPressureData(int tank, int probeType) {
-    CheckArgument(probeType == kDrkPressure);
+    CheckArgument(probeType == ProbePressure);
     RequestSensor(tank, probeType, QStringLiteral("Dp"), QStringLiteral("D"), kReadPressureData);
 }
 
 void TTamoServiceProtokoll::ReadSensorTemperatures(int tank, int probeType) {
-    CheckArgument(probeType == kStickTemp);
+    CheckArgument(probeType == ProbeStickTemp);
     RequestSensor(tank, probeType, QStringLiteral("TVt"), QStringLiteral("TV"), kReadSensorTemperatures);
 }
 
 void TTamoServiceProtokoll::ReadSensorPositions(int tank, int probeType) {
-    CheckArgument(probeType == kStickTemp);
+    CheckArgument(probeType == ProbeStickTemp);
     RequestSensor(tank, probeType, QStringLiteral("TPt"), QStringLiteral("TP"), kReadSensorPositions);
 }

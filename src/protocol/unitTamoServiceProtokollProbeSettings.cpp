@@ -1,5 +1,6 @@
 // Indexed settings of a tank (alarm limits, density offsets and density alarm limits) and the settings
 // of one probe of a tank (serial number, alarm limits, offset, pressure sensor type).
+#include "TamoDomain.h"
 #include "unitTamoServiceProtokoll.h"
 
 namespace {
@@ -16,14 +17,9 @@ constexpr int kWriteDensityAlarmLimit = 127;
 constexpr int kReadPressureSensorType = 131;
 constexpr int kReadSensorOffset = 134;
 constexpr int kWriteSensorOffset = 135;
-
-constexpr int kDrkPressure = 7;
-constexpr int kStickTemp = 8;
 constexpr int kMaxPressureSensorType = 4;
 
 // From software 4.07 on the unit takes narrower alarm limits and serial numbers, but more unit flags.
-constexpr double kNarrowLimitsVersion = 4.07;
-constexpr double kSensorOffsetVersion = 4.24;
 
 QString DensityDigit(int index) {
     return QString::number(index + 1);
@@ -81,7 +77,7 @@ void TTamoServiceProtokoll::RegisterProbeSettingKinds(TKindTable& table) {
         if (const int code = CheckPrefix(a, p.TankAnswer(QStringLiteral("RT"), key), value))
             return code;
         int limit = 0;
-        if (p.ReqProbeType == kDrkPressure && (value.size() == 6 || value.size() == 10)) {
+        if (p.ReqProbeType == ProbePressure && (value.size() == 6 || value.size() == 10)) {
             // A sign as it stands, then up to nine digits padded with blanks.
             const QString compact = value.left(1) + value.mid(1).remove(QLatin1Char(' '));
             if (ParseInteger(compact, int(compact.size()), TSign::Any, limit) != ResultCode::Ok)
@@ -133,7 +129,7 @@ void TTamoServiceProtokoll::ReadTankAlarmLimit(int tank, int alarmIndex) {
 
 void TTamoServiceProtokoll::WriteTankAlarmLimit(int tank, int alarmIndex, double value) {
     CheckTank(tank, QStringLiteral("RT_A"));
-    const bool narrow = SoftwareAtLeast(kNarrowLimitsVersion);
+    const bool narrow = SoftwareAtLeast(FirmwareGate::NarrowLimits);
     CheckArgument(IsValidAlarmIndex(alarmIndex));
     CheckArgument(value >= 0.0 && value <= (narrow ? 999999.0 : 99999999.0));
     // Index 0 holds the unit flags rather than a level.
@@ -199,7 +195,8 @@ void TTamoServiceProtokoll::ReadSensorSerialNo(int tank, int probeType) {
 void TTamoServiceProtokoll::WriteSensorSerialNo(int tank, int probeType, int serialNo) {
     CheckTank(tank, QStringLiteral("RT_Fx"));
     CheckArgument(probeType >= 0 && probeType < TTamoDataImage::kProbeTypeCount);
-    CheckArgument(serialNo >= 0 && serialNo <= (SoftwareAtLeast(kNarrowLimitsVersion) ? 1999999 : 999999999));
+    CheckArgument(serialNo >= 0 &&
+                  serialNo <= (SoftwareAtLeast(FirmwareGate::NarrowLimits) ? 1999999 : 999999999));
     EnsureIdle();
     ReqProbeType = probeType;
     WriteSettingInt(tank, QStringLiteral("RT_Fx"), QLatin1Char('F') + ProbeTypeLetter(probeType), serialNo, 9,
@@ -221,7 +218,7 @@ void TTamoServiceProtokoll::WriteSensorAlarmLimit(int tank, int probeType, int a
     CheckArgument(IsValidAlarmIndex(alarmIndex));
     CheckArgument(probeType >= 1 && probeType < TTamoDataImage::kProbeTypeCount);
     CheckArgument(alarmIndex != 0 || value <= 3.0);
-    const bool pressure = probeType == kDrkPressure;
+    const bool pressure = probeType == ProbePressure;
     CheckArgument(pressure ? value >= -999999.0 && value <= 999999999.0 : value >= 0.0 && value <= 999999.0);
     EnsureIdle();
     ReqProbeType = probeType;
@@ -242,7 +239,7 @@ void TTamoServiceProtokoll::ReadSensorOffset(int tank, int probeType) {
 
 void TTamoServiceProtokoll::WriteSensorOffset(int tank, int probeType, int offset) {
     CheckTank(tank, QStringLiteral("RT_Ox"));
-    CheckArgument(probeType == kStickTemp && SoftwareAtLeast(kSensorOffsetVersion));
+    CheckArgument(probeType == ProbeStickTemp && SoftwareAtLeast(FirmwareGate::SensorOffset));
     CheckArgument(offset >= 0 && offset <= 9999);
     EnsureIdle();
     ReqProbeType = probeType;
@@ -251,7 +248,7 @@ void TTamoServiceProtokoll::WriteSensorOffset(int tank, int probeType, int offse
 }
 
 void TTamoServiceProtokoll::ReadPressureSensorType(int tank, int probeType) {
-    CheckArgument(probeType == kDrkPressure);
+    CheckArgument(probeType == ProbePressure);
     RequestProbeSetting(tank, probeType, QStringLiteral("RT_Tp"),
                         QLatin1Char('T') + ProbeTypeLetter(probeType), kReadPressureSensorType);
 }

@@ -3,6 +3,7 @@
 //
 // Password values pass through here on their way to the wire; none of them is ever logged.
 #include "TableCrc.h"
+#include "TamoDomain.h"
 #include "unitTamoServiceProtokoll.h"
 
 namespace {
@@ -25,12 +26,6 @@ constexpr int kMaxScanType = 9;
 constexpr int kScanAllTypes = 1;
 constexpr int kDottedScanType = 2;
 constexpr int kOffsetOnlyScanType = 4;
-constexpr double kLomsScanVersion = 4.09;
-constexpr double kDensityAlarmTestVersion = 4.07;
-
-constexpr int kLomsPipe = 4;
-constexpr int kLomsTank = 5;
-constexpr int kDrkPressure = 7;
 
 // The start value of the password response, shared with the control unit's firmware.
 constexpr quint16 kPasswordResponseSeed = 0x5A3C;
@@ -170,7 +165,7 @@ void TTamoServiceProtokoll::StartProbeScanForType(int scanType, int probeType) {
         throw Exception(QStringLiteral("PSCx: Illegal Parameter - ScanType"));
     if (scanType == kOffsetOnlyScanType && probeType != 0)
         throw Exception(QStringLiteral("PSCx: Illegal Parameter - ProbeType at this ScanType"));
-    if ((probeType == kLomsPipe || probeType == kLomsTank) && !SoftwareAtLeast(kLomsScanVersion))
+    if ((probeType == ProbeLomsPipe || probeType == ProbeLomsTank) && !SoftwareAtLeast(FirmwareGate::Loms))
         throw Exception(QStringLiteral("PSCx: Illegal Parameter - ProbeType at this Firmware"));
     const QChar letter = ProbeTypeLetter(probeType);
     EnsureIdle();
@@ -203,7 +198,7 @@ void TTamoServiceProtokoll::TestSensorAlarm(int tank, int probeType, int alarm) 
     CheckArgument(probeType >= 0 && probeType < TTamoDataImage::kProbeTypeCount);
     switch (probeType) {
         case 0:  // the density alarms of a TAMO-Stick
-            CheckArgument(alarm >= 0 && alarm <= (SoftwareAtLeast(kDensityAlarmTestVersion) ? 10 : 6));
+            CheckArgument(alarm >= 0 && alarm <= (SoftwareAtLeast(FirmwareGate::DensityAlarmTest) ? 10 : 6));
             break;
         case 1:
             CheckArgument(alarm == 0 || alarm == 2 || alarm == 3);
@@ -212,7 +207,7 @@ void TTamoServiceProtokoll::TestSensorAlarm(int tank, int probeType, int alarm) 
         case 3:
             CheckArgument(alarm == 0 || alarm == 3 || alarm == 4);
             break;
-        case kDrkPressure:
+        case ProbePressure:
             CheckArgument(alarm <= 4);
             break;
         default:

@@ -1,5 +1,6 @@
 // Settings of one tank / probe terminal: data source, probe model and serial number, offsets and the
 // product. Every setting is read with "RT" t2 key and written with "PT" t2 key "=" value.
+#include "TamoDomain.h"
 #include "unitTamoServiceProtokoll.h"
 
 namespace {
@@ -36,9 +37,6 @@ constexpr int kWriteDispSumpId = 98;
 constexpr int kMaxProductNameLength = 16;
 // Probe offsets of four digits came with software 3.14, float offsets of ±999 with 4.25, heavier
 // free products with 3.14.
-constexpr double kWideProbeOffsetVersion = 3.14;
-constexpr double kWideFloatOffsetVersion = 4.25;
-constexpr double kHeavyProductVersion = 3.14;
 }  // namespace
 
 void TTamoServiceProtokoll::RegisterTankSettingKinds(TKindTable& table) {
@@ -111,7 +109,7 @@ void TTamoServiceProtokoll::RegisterTankSettingKinds(TKindTable& table) {
         const QString prefix = p.TankAnswer(QStringLiteral("RT"), QStringLiteral("O"));
         int& target = p.Image().ProbeOffset[p.ReqTank];
         const int code = StoreInteger(a, prefix, 3, kUnsigned, target);
-        if (code == ResultCode::InvalidData && p.SoftwareAtLeast(kWideProbeOffsetVersion))
+        if (code == ResultCode::InvalidData && p.SoftwareAtLeast(FirmwareGate::WideProbeOffset))
             return StoreInteger(a, prefix, 4, kUnsigned, target);
         return code;
     };
@@ -287,7 +285,7 @@ void TTamoServiceProtokoll::ReadProbeOffset(int tank) {
 
 void TTamoServiceProtokoll::WriteProbeOffset(int tank, int offset) {
     CheckTank(tank, QStringLiteral("RT_O"));
-    CheckArgument(offset >= 0 && offset <= (SoftwareAtLeast(kWideProbeOffsetVersion) ? 9999 : 999));
+    CheckArgument(offset >= 0 && offset <= (SoftwareAtLeast(FirmwareGate::WideProbeOffset) ? 9999 : 999));
     WriteSettingInt(tank, QStringLiteral("RT_O"), QStringLiteral("O"), offset, offset < 1000 ? 3 : 4,
                     kReadProbeOffset, kWriteProbeOffset);
 }
@@ -298,7 +296,7 @@ void TTamoServiceProtokoll::ReadFloatOffset(int tank) {
 
 void TTamoServiceProtokoll::WriteFloatOffset(int tank, int offset) {
     CheckTank(tank, QStringLiteral("RT_N"));
-    const int limit = SoftwareAtLeast(kWideFloatOffsetVersion) ? 999 : 300;
+    const int limit = SoftwareAtLeast(FirmwareGate::WideFloatOffset) ? 999 : 300;
     CheckArgument(offset >= -limit && offset <= limit);
     WriteSettingInt(tank, QStringLiteral("RT_N"), QStringLiteral("N"), offset, 4, kReadFloatOffset,
                     kWriteFloatOffset);
@@ -321,7 +319,7 @@ void TTamoServiceProtokoll::ReadProductDensity(int tank) {
 
 void TTamoServiceProtokoll::WriteProductDensity(int tank, double density) {
     CheckTank(tank, QStringLiteral("RT_X"));
-    CheckArgument(density >= 0.6 && density <= (SoftwareAtLeast(kHeavyProductVersion) ? 1.2 : 0.89));
+    CheckArgument(density >= 0.6 && density <= (SoftwareAtLeast(FirmwareGate::HeavyProduct) ? 1.2 : 0.89));
     WriteSettingNumber(tank, QStringLiteral("RT_X"), QStringLiteral("X"), density, FixedField(density, 4, 6),
                        kReadProductDensity, kWriteProductDensity);
 }

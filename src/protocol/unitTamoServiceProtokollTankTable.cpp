@@ -127,8 +127,8 @@ int TTamoServiceProtokoll::ParseTableBlock(const QString& answer) {
         return ResultCode::InvalidHeader;
     int first = 0;
     int count = 0;
-    if (value.size() < 16 || !BlockNumber(value.mid(0, 4), first) || !IsValidTableRow(ReqTank, first) ||
-        !BlockNumber(value.mid(5, 2), count) || count < 1 || count > TTankTableBlock::kCapacity)
+    if (value.size() < 16 || !BlockNumber(value.mid(0, 4), first) || !BlockNumber(value.mid(5, 2), count) ||
+        count < 1 || count > TTankTableBlock::kCapacity)
         return ResultCode::InvalidHeader;
     if (value.size() < kBlockRowWidth * count + 8 + kCrcWidth)
         return ResultCode::InvalidHeader;
@@ -140,6 +140,10 @@ int TTamoServiceProtokoll::ParseTableBlock(const QString& answer) {
     int crc = 0;
     if (!BlockNumber(value.right(kCrcWidth), crc) || crc != TableCrc(answer.left(covered).toLatin1()))
         return ResultCode::InvalidHeader;
+    // A sound line with other rows than those asked for would land them in the wrong place, or past
+    // the table's end.
+    if (first != ReqTableRow || count != ReqTableCount || !IsValidTableRow(ReqTank, first + count - 1))
+        return ResultCode::InvalidData;
     TTankTableBlock block;
     block.Count = count;
     block.FirstRow = first;
@@ -169,7 +173,7 @@ void TTamoServiceProtokoll::WriteTankTableType(int tank, int type) {
     EnsureIdle();
     // The unit only changes the type of a tank without a table.
     if (type < 0 || type > kMaxTableType || TankTableSize(tank) != 0) {
-        ReportError(ResultCode::TankTableTypeLocked);
+        ReportError(ResultCode::TankTableTypeLocked, QStringLiteral("PT_ZT"));
         return;
     }
     WriteSettingInt(tank, QStringLiteral("RT_ZT"), QStringLiteral("ZT"), type, 1, kReadTankTableType,
@@ -191,7 +195,8 @@ void TTamoServiceProtokoll::ReadTankTableSizeLarge(int tank) {
 bool TTamoServiceProtokoll::CheckTableSize(int tank, int size) {
     if (IsValidTableSize(tank, size))
         return true;
-    ReportError(ResultCode::InvalidTankTableSize);
+    ReportError(ResultCode::InvalidTankTableSize,
+                UsesLargeTable(tank) ? QStringLiteral("PT_ZP") : QStringLiteral("PT_P"));
     return false;
 }
 
@@ -295,9 +300,13 @@ void TTamoServiceProtokoll::WriteTankTableVolume(int tank, int row, double volum
 
 void TTamoServiceProtokoll::ReadTankTableBlock(int tank, int firstRow, int count) {
     CheckTank(tank, QStringLiteral("RT_ZV"));
-    CheckArgument(IsValidTableRow(tank, firstRow) && count <= kMaxBlockRead);
+    CheckArgument(IsValidTableRow(tank, firstRow) && count >= 1 && count <= kMaxBlockRead &&
+                  IsValidTableRow(tank, firstRow + count - 1));
     const QString head = QStringLiteral("RT") + Field(tank, 2) + QStringLiteral("ZV=") + Field(firstRow, 4) +
                          QLatin1Char('=') + Field(count, 2) + QLatin1Char('=');
+    EnsureIdle();
+    ReqTableRow = firstRow;
+    ReqTableCount = count;
     RequestTank(tank, head + CrcField(head), QStringLiteral("RT_ZV"), kReadTankTableBlock);
 }
 

@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "unitFailureReport.h"
+#include "unitPageHost.h"
 #include "unitSetupPage.h"
 #include "unitWindowTranslation.h"
 #include "unit_About.h"
@@ -49,13 +51,6 @@ constexpr TPageEntry kPages[TfrmTamoSetup::kPageCount] = {
      QStyle::SP_DialogSaveButton},
 };
 
-// Down, mouse-over and resting looks of the bar's buttons.
-const QString kBarStyle = QStringLiteral(
-    "QToolButton { border: 1px solid palette(mid); border-radius: 8px; background: palette(window);"
-    " padding: 4px; }"
-    "QToolButton:hover { background: rgb(148, 176, 222); }"
-    "QToolButton:checked { background: rgb(45, 102, 193); color: white; }");
-
 constexpr int kBarButtonWidth = 140;
 constexpr int kBarIconSize = 32;
 
@@ -77,7 +72,7 @@ TfrmTamoSetup::~TfrmTamoSetup() = default;
 void TfrmTamoSetup::CreateControls() {
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("pnlPageButtons"));
-    bar->setStyleSheet(kBarStyle);
+    bar->setStyleSheet(kPageBarStyle);
     auto* barLayout = new QVBoxLayout(bar);
     barLayout->setContentsMargins(0, 0, 0, 0);
     m_pageButtons = new QButtonGroup(this);
@@ -132,27 +127,17 @@ void TfrmTamoSetup::CreateControls() {
     lblAboutInfo->setCursor(Qt::PointingHandCursor);
     lblAboutInfo->installEventFilter(this);
 
-    btnI18N = new QPushButton(this);
-    btnI18N->setObjectName(QStringLiteral("btnI18N"));
-    btnUebernehmen = new QPushButton(this);
-    btnUebernehmen->setObjectName(QStringLiteral("btnUebernehmen"));
-    btnUebernehmen->setEnabled(false);
-    btnVerwerfen = new QPushButton(this);
-    btnVerwerfen->setObjectName(QStringLiteral("btnVerwerfen"));
-    btnVerwerfen->setEnabled(false);
-    btnEnde = new QPushButton(this);
-    btnEnde->setObjectName(QStringLiteral("btnEnde"));
-    // Enter in a page's editor must not press a bottom button.
-    for (QPushButton* button : {btnI18N, btnUebernehmen, btnVerwerfen, btnEnde})
-        button->setAutoDefault(false);
+    const TPageHostButtons buttons = CreatePageHostButtons(this);
+    btnI18N = buttons.I18N;
+    btnUebernehmen = buttons.Accept;
+    btnVerwerfen = buttons.Discard;
+    btnEnde = buttons.Close;
     connect(btnUebernehmen, &QPushButton::clicked, this, &TfrmTamoSetup::OnAcceptClicked);
     connect(btnVerwerfen, &QPushButton::clicked, this, &TfrmTamoSetup::OnDiscardClicked);
     connect(btnEnde, &QPushButton::clicked, this, &TfrmTamoSetup::close);
 
-    tmrRetriggerStateMachine = new QTimer(this);
-    tmrRetriggerStateMachine->setObjectName(QStringLiteral("tmrRetriggerStateMachine"));
-    tmrRetriggerStateMachine->setSingleShot(true);
-    connect(tmrRetriggerStateMachine, &QTimer::timeout, this, [this] { RunStateMachine(m_retriggerEvent); });
+    tmrRetriggerStateMachine = CreateRetriggerTimer(this, [this] { RunStateMachine(m_retriggerEvent); });
+    m_failures = new TFailureReport(this, [this](const TFailure& failure) { ShowFailure(failure); });
 
     auto* top = new QHBoxLayout;
     top->addWidget(bar);
@@ -195,6 +180,7 @@ void TfrmTamoSetup::RegisterPage(int index, TSetupPage* page, TTankSelector* sel
     page->OnTransferDone = [this] { RunStateMachine(TEvent::TransferDone); };
     page->OnValueChanged = [this] { RunStateMachine(TEvent::ValueChanged); };
     page->OnProtocolError = [this](int) { HandleProtocolError(); };
+    page->OnLocalFailure = [this](const QString& text) { HandlePageFailure(text); };
     if (index == PageInputBox)
         page->OnBoxChange = [this](int box) { return RequestInputBoxChange(box); };
     else if (index == PageOutputBox)
@@ -301,8 +287,9 @@ void TfrmTamoSetup::closeEvent(QCloseEvent* event) {
             return;
         }
     }
-    // A read or question still due belongs to this showing, not to the next one.
+    // A read, question or message still due belongs to this showing, not to the next one.
     tmrRetriggerStateMachine->stop();
+    m_failures->Clear();
     if (TSetupPage* page = ActivePage())
         page->LeavePage();
     event->accept();

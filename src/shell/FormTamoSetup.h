@@ -14,8 +14,10 @@ class QPushButton;
 class QStackedWidget;
 class QTimer;
 class QToolButton;
+class TFailureReport;
 class TSetupPage;
 class TTamoServiceProtokoll;
+struct TFailure;
 class TTankSelector;
 class TWindowTranslation;
 
@@ -106,9 +108,14 @@ public:
     void RunStateMachine(TEvent event);
     // Runs the state machine with `event` once `intervalMs` have passed; a second call re-arms.
     void RetriggerStateMachine(int intervalMs, TEvent event);
-    // The one routine every page calls when a request failed: shows the message of the protocol
-    // object's LastError and sets the state accordingly.
+    // The one routine every page calls when a request failed. It takes the protocol object's
+    // LastError and request label now and shows the message once the protocol callback has returned;
+    // the page stays paused until the user has answered. At most one such message is open at a time.
     void HandleProtocolError();
+    // The same for a failure that never reached the wire, shown with the page's own text.
+    void HandlePageFailure(const QString& text);
+    // A failure reported but not shown yet.
+    bool FailurePending() const;
 
     TState State() const { return m_state; }
     int ActivePageIndex() const;
@@ -158,6 +165,11 @@ private:
     void FinishApply();
     void WriteActivePage();
     void RefuseInvalidTankChart(const QString& key);
+    void ShowFailure(const TFailure& failure);
+    // After a failure was shown and the window stays open: a write that failed leaves its edits to
+    // be accepted again; a read leaves the page as it is and lets a polling page go on.
+    void ContinueAfterFailure(bool writing);
+    bool IsWritingState() const;
     QMessageBox::StandardButton AskSaveChanges();
     void Retrigger();
 
@@ -181,6 +193,7 @@ private:
     QPushButton* btnEnde = nullptr;
     QTimer* tmrRetriggerStateMachine = nullptr;
     TWindowTranslation* m_translation = nullptr;
+    TFailureReport* m_failures = nullptr;
 
     TState m_state = TState::ReadPending;
     TEvent m_retriggerEvent = TEvent::Retrigger;

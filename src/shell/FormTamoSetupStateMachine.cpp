@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "FormTamoSetup.h"
+#include "unitFailureReport.h"
 #include "unitMessageDialogs.h"
 #include "unitSetupPage.h"
 #include "unitTamoServiceProtokoll.h"
@@ -269,8 +270,10 @@ void TfrmTamoSetup::ApplyOutputBoxChange() {
     FinishApply();
 }
 
-// The new data are read after the retrigger delay.
+// The new data are read after the retrigger delay. A failure of what was shown before that has not
+// been shown yet is of no interest any more: the new read meets the same fault if it lasts.
 void TfrmTamoSetup::FinishApply() {
+    m_failures->Clear();
     m_state = TState::ReadPending;
     Retrigger();
 }
@@ -288,6 +291,9 @@ void TfrmTamoSetup::WriteActivePage() {
         RefuseInvalidTankChart(QStringLiteral("IDS_6"));
     } catch (const ETankChartErrors&) {
         RefuseInvalidTankChart(QStringLiteral("TankChartErrors"));
+    } catch (const Exception& e) {
+        // A value the page did not check before sending; nothing of the write may look done.
+        HandlePageFailure(Text(QStringLiteral("ErrWriteRefused")) + QStringLiteral("\r\n") + e.Message());
     }
 }
 
@@ -300,14 +306,60 @@ void TfrmTamoSetup::RefuseInvalidTankChart(const QString& key) {
 }
 
 void TfrmTamoSetup::HandleProtocolError() {
+    if (!m_protocol) {
+        // No message without a connection, but the window must not stay locked.
+        SetCloseAndTankTableSelectorEnabled(true);
+        SetAnswerFlags(true);
+        return;
+    }
+    m_failures->Queue(TFailure::FromProtocol(*m_protocol));
+}
+
+void TfrmTamoSetup::HandlePageFailure(const QString& text) {
+    m_failures->Queue(TFailure::Local(text));
+}
+
+bool TfrmTamoSetup::FailurePending() const {
+    return m_failures->Pending();
+}
+
+bool TfrmTamoSetup::IsWritingState() const {
+    switch (m_state) {
+        case TState::Writing:
+        case TState::WritingBeforeTankChange:
+        case TState::WritingBeforePageChange:
+        case TState::WritingBeforeClose:
+        case TState::WritingBeforeInputBoxChange:
+        case TState::WritingBeforeOutputBoxChange:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void TfrmTamoSetup::ContinueAfterFailure(bool writing) {
+    if (writing) {
+        m_state = TState::Modified;
+        SetAcceptDiscardEnabled(true);
+        return;
+    }
+    if (m_state == TState::Reading)
+        m_state = TState::Unchanged;
+    if (TSetupPage* page = ActivePage())
+        page->ResumeAfterFailure();
+}
+
+void TfrmTamoSetup::ShowFailure(const TFailure& failure) {
     SetCloseAndTankTableSelectorEnabled(true);
     SetAnswerFlags(true);
-    if (!m_protocol)
+    const bool writing = IsWritingState();
+    if (failure.IsLocal()) {
+        ShowMessageDialog(failure.Text, QMessageBox::Warning, QMessageBox::Ok);
+        ContinueAfterFailure(writing);
         return;
+    }
 
-    const int code = m_protocol->LastError();
-    const QString command = m_protocol->LastCommandName();
-    const QString number = QString::number(code);
+    const int code = failure.Code;
     switch (code) {
         case ResultCode::InvalidTankTableSize:
         case ResultCode::TankTableTypeLocked:
@@ -327,25 +379,22 @@ void TfrmTamoSetup::HandleProtocolError() {
                 close();
             }
             break;
-        case ResultCode::WriteProtected: {
-            const bool reading = m_state == TState::Reading;
-            ShowPlainMessage(Text(QStringLiteral("IDS_11")) + QLatin1Char(' ') + number + QLatin1Char(':') +
-                             QStringLiteral("\r\n") + TTamoServiceProtokoll::GetProtocolErrorText(code));
-            if (reading) {
-                m_state = TState::Unchanged;
-            } else {
+        case ResultCode::WriteProtected:
+            ShowPlainMessage(Text(QStringLiteral("IDS_11")) + QLatin1Char(' ') + QString::number(code) +
+                             QLatin1Char(':') + QStringLiteral("\r\n") +
+                             TTamoServiceProtokoll::GetProtocolErrorText(code));
+            if (writing) {
+                // The unit keeps what it has: show that again instead of edits it will not take.
                 m_state = TState::Modified;
                 RunStateMachine(TEvent::Discard);
+            } else {
+                ContinueAfterFailure(false);
             }
             break;
-        }
-        default: {
-            const bool reading = m_state == TState::Reading;
-            ShowPlainMessage(Text(QStringLiteral("IDS_11")) + QLatin1Char(' ') + number +
-                             QStringLiteral(" (") + TTamoServiceProtokoll::GetProtocolErrorText(code) +
-                             Text(QStringLiteral("IDS_12")) + QLatin1Char(' ') + command);
-            m_state = reading ? TState::Unchanged : TState::Modified;
+        default:
+            ShowPlainMessage(ProtocolFailureText(Text(QStringLiteral("IDS_11")), code,
+                                                 Text(QStringLiteral("IDS_12")), failure.Label));
+            ContinueAfterFailure(writing);
             break;
-        }
     }
 }

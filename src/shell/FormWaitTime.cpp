@@ -93,7 +93,21 @@ void TfrmWaitTime::reject() {
         QDialog::reject();
 }
 
+namespace {
+TWaitDialogHook g_waitHook;
+}  // namespace
+
+TWaitDialogHook SetWaitDialogHook(TWaitDialogHook hook) {
+    TWaitDialogHook previous = std::move(g_waitHook);
+    g_waitHook = std::move(hook);
+    return previous;
+}
+
 bool RunWaitDialog(QWidget* owner, const QString& caption, int durationMs, const QString& message) {
+    if (g_waitHook) {
+        if (const std::optional<bool> ended = g_waitHook(caption, durationMs, message))
+            return *ended;
+    }
     // Destroyed however the wait ends, and not twice when the owner went first.
     QPointer<TfrmWaitTime> dialog = new TfrmWaitTime(owner);
     const auto cleanUp = qScopeGuard([&dialog] {

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
+#include <optional>
 
 class QLabel;
 class QProgressBar;
@@ -52,6 +54,13 @@ private:
 // Shows the waiting dialog modally for `durationMs` (in steps of 100 ms, rounded down) and returns
 // true when it ended by itself.
 bool RunWaitDialog(QWidget* owner, const QString& caption, int durationMs, const QString& message);
+
+// For tests: called instead of showing the waiting dialog, with its caption, duration and message.
+// The hook returns whether the wait ended by itself, or nullopt to show the dialog as usual. An empty
+// hook removes it; the hook installed before is returned.
+using TWaitDialogHook =
+    std::function<std::optional<bool>(const QString& caption, int durationMs, const QString& message)>;
+TWaitDialogHook SetWaitDialogHook(TWaitDialogHook hook);
 
 // The wait after a control unit's reset: 15 s with the translated "Please wait..." and "The control
 // unit is performing a reset.".

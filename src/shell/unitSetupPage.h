@@ -1,18 +1,12 @@
 #pragma once
 
 #include <QWidget>
-#include <cmath>
 #include <functional>
 
+#include "TamoDomain.h"
 #include "unitTankChartErrors.h"
 
 class TTamoServiceProtokoll;
-
-// Firmware versions are numbers with two decimals. Compared in hundredths, so that a version parsed
-// from "4.09" always counts as 4.09 whatever the last binary digit of either number.
-inline bool FirmwareAtLeast(double version, double threshold) {
-    return std::llround(version * 100.0) >= std::llround(threshold * 100.0);
-}
 
 // What the main window (and a dialog that hosts a page frame) asks of a page. Transfers are
 // asynchronous: StartReading and WriteChanges return at once and end later with OnTransferDone or
@@ -30,7 +24,12 @@ public:
     virtual void LeavePage() = 0;
 
     // Only pages that edit values write; may throw ENoZeroInTankTable or ETankChartErrors at once.
+    // A page checks its edited values before it sends anything, and reports what it refuses with
+    // ReportLocalFailure instead of throwing.
     virtual void WriteChanges() {}
+    // The host has shown the failure this page reported and the window stays open. A page whose
+    // reading never ends by itself (polling) goes on now; the others wait to be read again.
+    virtual void ResumeAfterFailure() {}
     // For the pages that show one probe terminal or one box; the others ignore them.
     virtual void SetTankNumber(int tank) { Q_UNUSED(tank); }
     virtual void SetTerminalKind(int kind) { Q_UNUSED(kind); }
@@ -42,6 +41,8 @@ public:
     // The host reads the code and the request's label from the protocol object; `code` is for hosts
     // that have none (dialogs under test).
     std::function<void(int code)> OnProtocolError;
+    // A failure that never reached the wire (a refused value, a refused file), with the text to show.
+    std::function<void(const QString& text)> OnLocalFailure;
     // Asks the host to switch to another box; true when the page may show it now.
     std::function<bool(int box)> OnBoxChange;
 
@@ -57,6 +58,10 @@ protected:
     void ReportProtocolError(int code) {
         if (OnProtocolError)
             OnProtocolError(code);
+    }
+    void ReportLocalFailure(const QString& text) {
+        if (OnLocalFailure)
+            OnLocalFailure(text);
     }
     // Without a host every change is accepted.
     bool AskBoxChange(int box) { return !OnBoxChange || OnBoxChange(box); }

@@ -5,14 +5,10 @@
 
 #include <QDate>
 
+#include "TamoDomain.h"
 #include "unitPasswordTools.h"
 
 namespace {
-constexpr double kScanStateVersion = 2.02;
-constexpr double kTankAlarmTestVersion = 3.01;
-constexpr double kRadioVersion = 3.13;
-constexpr double kRadioDeliveryVersion = 3.16;
-constexpr double kProbeSettingsVersion = 4.01;
 
 constexpr int kSerialNoDigits = 5;
 constexpr int kMaxOverrideMode = 2;
@@ -95,8 +91,7 @@ void TTamoServiceSimDevice::Complete(const QString& name, int code) {
 
 void TTamoServiceSimDevice::Refuse(const QString& name, int code) {
     // The label lets the error message name the refused request, as after a real exchange.
-    SetLastCommandName(name);
-    ReportError(code);
+    ReportError(code, name);
 }
 
 void TTamoServiceSimDevice::AnswerTimerFired() {
@@ -107,7 +102,7 @@ void TTamoServiceSimDevice::AnswerTimerFired() {
         handler(this);
 }
 
-bool TTamoServiceSimDevice::Supports(double minimumVersion, const QString& name) {
+bool TTamoServiceSimDevice::Supports(TFirmwareVersion minimumVersion, const QString& name) {
     if (SoftwareAtLeast(minimumVersion))
         return true;
     Refuse(name, ResultCode::InvalidCommand);
@@ -253,52 +248,52 @@ void TTamoServiceSimDevice::WriteSerialNo(const QString& serialNo) {
 }
 
 void TTamoServiceSimDevice::ReadRFModeFlag() {
-    if (!Supports(kRadioVersion, QStringLiteral("RRF")))
+    if (!Supports(FirmwareGate::Radio, QStringLiteral("RRF")))
         return;
     Complete(QStringLiteral("RRF"));
 }
 
 void TTamoServiceSimDevice::WriteRFModeFlag(int flag) {
-    if (!Supports(kRadioVersion, QStringLiteral("PRF")))
+    if (!Supports(FirmwareGate::Radio, QStringLiteral("PRF")))
         return;
     Image().RFModeFlag = flag;
     Complete(QStringLiteral("PRF"));
 }
 
 void TTamoServiceSimDevice::ReadRFTimeout() {
-    if (!Supports(kRadioVersion, QStringLiteral("RRT")))
+    if (!Supports(FirmwareGate::Radio, QStringLiteral("RRT")))
         return;
     Complete(QStringLiteral("RRT"));
 }
 
 void TTamoServiceSimDevice::WriteRFTimeout(int timeout) {
-    if (!Supports(kRadioVersion, QStringLiteral("PRT")))
+    if (!Supports(FirmwareGate::Radio, QStringLiteral("PRT")))
         return;
     Image().RFTimeout = timeout;
     Complete(QStringLiteral("PRT"));
 }
 
 void TTamoServiceSimDevice::ReadRFDeliveryFlag() {
-    if (!Supports(kRadioDeliveryVersion, QStringLiteral("RRD")))
+    if (!Supports(FirmwareGate::RadioDelivery, QStringLiteral("RRD")))
         return;
     Complete(QStringLiteral("RRD"));
 }
 
 void TTamoServiceSimDevice::WriteRFDeliveryFlag(int flag) {
-    if (!Supports(kRadioDeliveryVersion, QStringLiteral("PRD")))
+    if (!Supports(FirmwareGate::RadioDelivery, QStringLiteral("PRD")))
         return;
     Image().RFDeliveryFlag = flag;
     Complete(QStringLiteral("PRD"));
 }
 
 void TTamoServiceSimDevice::ReadProbeProtocolType() {
-    if (!Supports(kProbeSettingsVersion, QStringLiteral("RPP")))
+    if (!Supports(FirmwareGate::ProbeSettings, QStringLiteral("RPP")))
         return;
     Complete(QStringLiteral("RPP"));
 }
 
 void TTamoServiceSimDevice::WriteProbeProtocolType(int type) {
-    if (!Supports(kProbeSettingsVersion, QStringLiteral("PPP")))
+    if (!Supports(FirmwareGate::ProbeSettings, QStringLiteral("PPP")))
         return;
     Image().ProbeProtocolType = type;
     Complete(QStringLiteral("PPP"));
@@ -372,7 +367,7 @@ void TTamoServiceSimDevice::StartProbeScanForType(int scanType, int probeType) {
 
 void TTamoServiceSimDevice::ReadScanState() {
     const QString name = QStringLiteral("RSC");
-    if (!Supports(kScanStateVersion, name))
+    if (!Supports(FirmwareGate::ScanState, name))
         return;
     // A radio installation reports its search differently.
     Complete(name, Image().RFModeFlag > 0 ? ResultCode::NotSupported : ResultCode::Ok);
@@ -385,13 +380,13 @@ void TTamoServiceSimDevice::ReadScanResult(int tank) {
 
 void TTamoServiceSimDevice::TestTankAlarm(int tank, int) {
     const QString name = QStringLiteral("PT_Z");
-    if (Supports(kTankAlarmTestVersion, name) && TankOk(tank, name))
+    if (Supports(FirmwareGate::TankAlarmTest, name) && TankOk(tank, name))
         Complete(name);
 }
 
 void TTamoServiceSimDevice::TestSensorAlarm(int tank, int probeType, int) {
     const QString name = QStringLiteral("PT_Zx");
-    if (Supports(kProbeSettingsVersion, name) && ProbeOk(tank, probeType, name))
+    if (Supports(FirmwareGate::ProbeSettings, name) && ProbeOk(tank, probeType, name))
         Complete(name);
 }
 

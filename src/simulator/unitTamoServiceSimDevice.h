@@ -231,11 +231,11 @@ protected:
     void Refuse(const QString& name, int code);
 
     // Each returns false after it has refused or completed the request itself.
-    bool Supports(double minimumVersion, const QString& name);   // refuses with 1 below the version
-    bool TankOk(int tank, const QString& name);                  // completes with 2 outside 1..16
-    bool IndexOk(bool ok, const QString& name);                  // completes with 3
-    bool Writable(const QString& name);                          // completes with 7 while read-only
-    bool ProbeOk(int tank, int probeType, const QString& name);  // tank, then probe type 0..8
+    bool Supports(TFirmwareVersion minimumVersion, const QString& name);  // refuses with 1 below the version
+    bool TankOk(int tank, const QString& name);                           // completes with 2 outside 1..16
+    bool IndexOk(bool ok, const QString& name);                           // completes with 3
+    bool Writable(const QString& name);                                   // completes with 7 while read-only
+    bool ProbeOk(int tank, int probeType, const QString& name);           // tank, then probe type 0..8
 
     // Which super password this unit accepts today; no value while the service secret is missing.
     std::optional<int> CurrentSuperPassword() const;
@@ -248,7 +248,7 @@ private:
     // Whether a write to a tank may store its value; `guarded` writes need read/write access.
     bool TankWrite(int tank, const QString& name, bool guarded = false);
     // A read of the special probe types: the version, then the probe type (an exception otherwise).
-    bool SpecialProbeRead(double minimumVersion, int tank, bool typeOk, const QString& name);
+    bool SpecialProbeRead(TFirmwareVersion minimumVersion, int tank, bool typeOk, const QString& name);
     bool BoxOk(int box, const QString& name);
     // Both size writes: 106 for a size the table type does not allow.
     void StoreTableSize(int tank, int size, const QString& name);

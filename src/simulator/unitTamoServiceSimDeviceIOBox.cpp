@@ -1,14 +1,15 @@
 // The simulated control unit's I/O boxes and output events: settings are stored, states read 0.
+#include "TamoDomain.h"
 #include "unitTamoServiceSimDevice.h"
 
 namespace {
-constexpr double kIOBoxVersion = 4.01;
 constexpr int kInputBox = 0;
 constexpr int kOutputBox = 1;
 }  // namespace
 
 bool TTamoServiceSimDevice::BoxOk(int box, const QString& name) {
-    return Supports(kIOBoxVersion, name) && IndexOk(box >= 1 && box <= TTamoDataImage::kIOBoxCount, name);
+    return Supports(FirmwareGate::IOBoxes, name) &&
+           IndexOk(box >= 1 && box <= TTamoDataImage::kIOBoxCount, name);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -87,31 +88,33 @@ void TTamoServiceSimDevice::ReadOutputBoxStatus(int box) {
 }
 
 void TTamoServiceSimDevice::ReadOutputModes() {
-    if (Supports(kIOBoxVersion, QStringLiteral("ROM")))
+    if (Supports(FirmwareGate::IOBoxes, QStringLiteral("ROM")))
         Complete(QStringLiteral("ROM"));
 }
 
 void TTamoServiceSimDevice::WriteOutputModes(int modes) {
-    if (!Supports(kIOBoxVersion, QStringLiteral("POM")))
+    if (!Supports(FirmwareGate::IOBoxes, QStringLiteral("POM")))
         return;
     Image().OutputModes = modes;
     Complete(QStringLiteral("POM"));
 }
 
 void TTamoServiceSimDevice::ReadEventSetting() {
-    if (Supports(kIOBoxVersion, QStringLiteral("REM")))
+    if (Supports(FirmwareGate::IOBoxes, QStringLiteral("REM")))
         Complete(QStringLiteral("REM"));
 }
 
 void TTamoServiceSimDevice::ReadEventActive(int event) {
     const QString name = QStringLiteral("REA");
-    if (Supports(kIOBoxVersion, name) && IndexOk(event >= 1 && event <= TTamoDataImage::kEventCount, name))
+    if (Supports(FirmwareGate::IOBoxes, name) &&
+        IndexOk(event >= 1 && event <= TTamoDataImage::kEventCount, name))
         Complete(name);
 }
 
 void TTamoServiceSimDevice::WriteEventActive(int event, int active) {
     const QString name = QStringLiteral("PEA");
-    if (!Supports(kIOBoxVersion, name) || !IndexOk(event >= 1 && event <= TTamoDataImage::kEventCount, name))
+    if (!Supports(FirmwareGate::IOBoxes, name) ||
+        !IndexOk(event >= 1 && event <= TTamoDataImage::kEventCount, name))
         return;
     Image().EventConfig[size_t(event)].Active = active;
     Complete(name);
@@ -119,13 +122,15 @@ void TTamoServiceSimDevice::WriteEventActive(int event, int active) {
 
 void TTamoServiceSimDevice::ReadEventConfig(int event) {
     const QString name = QStringLiteral("REV");
-    if (Supports(kIOBoxVersion, name) && IndexOk(event >= 0 && event <= TTamoDataImage::kEventCount, name))
+    if (Supports(FirmwareGate::IOBoxes, name) &&
+        IndexOk(event >= 0 && event <= TTamoDataImage::kEventCount, name))
         Complete(name);
 }
 
 void TTamoServiceSimDevice::WriteEventConfig(int event, const TEventConfig& config) {
     const QString name = QStringLiteral("PEV");
-    if (!Supports(kIOBoxVersion, name) || !IndexOk(event >= 0 && event <= TTamoDataImage::kEventCount, name))
+    if (!Supports(FirmwareGate::IOBoxes, name) ||
+        !IndexOk(event >= 0 && event <= TTamoDataImage::kEventCount, name))
         return;
     // The configuration does not carry the active flag; that one has a request of its own.
     TEventConfig& stored = Image().EventConfig[size_t(event)];

@@ -1,10 +1,10 @@
 // The simulated control unit's tank tables: one table of 2200 rows per tank, written and read row
 // by row or in blocks, and its checksum.
 #include "TableCrc.h"
+#include "TamoDomain.h"
 #include "unitTamoServiceSimDevice.h"
 
 namespace {
-constexpr double kFineTableVersion = 4.07;
 constexpr double kMaxFineLevel = 65535.0;
 constexpr int kMaxTableType = 2;
 }  // namespace
@@ -66,7 +66,7 @@ void TTamoServiceSimDevice::ReadVolumeUnits(int tank) {
 
 void TTamoServiceSimDevice::WriteVolumeUnits(int tank, int unit) {
     const QString name = QStringLiteral("PT_W");
-    if (!Supports(kFineTableVersion, name) || !TankOk(tank, name) || !Writable(name))
+    if (!Supports(FirmwareGate::FineValues, name) || !TankOk(tank, name) || !Writable(name))
         return;
     Image().VolumeUnits[size_t(tank)] = unit;
     Complete(name);
@@ -108,7 +108,7 @@ void TTamoServiceSimDevice::WriteTankTableLevel(int tank, int row, double level)
 }
 
 void TTamoServiceSimDevice::ReadTankTableLevelFine(int tank, int row) {
-    if (!Supports(kFineTableVersion, QStringLiteral("RT_La")) ||
+    if (!Supports(FirmwareGate::FineValues, QStringLiteral("RT_La")) ||
         TableRow(tank, row, QStringLiteral("RT_La")) == 0)
         return;
     Image().TankTableLevel[size_t(tank)][size_t(row)] = m_DeviceTable[size_t(tank)].Rows[size_t(row)].Level;
@@ -117,7 +117,7 @@ void TTamoServiceSimDevice::ReadTankTableLevelFine(int tank, int row) {
 
 void TTamoServiceSimDevice::WriteTankTableLevelFine(int tank, int row, double level) {
     const QString name = QStringLiteral("PT_La");
-    if (!Supports(kFineTableVersion, name) || !TankOk(tank, name) || !Writable(name))
+    if (!Supports(FirmwareGate::FineValues, name) || !TankOk(tank, name) || !Writable(name))
         return;
     if (level > kMaxFineLevel || !IsValidTableRow(tank, row)) {
         Complete(name, ResultCode::InvalidCommand);

@@ -1,25 +1,8 @@
 // The simulated control unit: measured values and the settings of tanks and probes.
+#include "TamoDomain.h"
 #include "unitTamoServiceSimDevice.h"
 
 namespace {
-constexpr double kRadioVersion = 3.13;
-constexpr double kMudSuppressionVersion = 3.15;
-constexpr double kProbeSettingsVersion = 4.01;
-constexpr double kDensityMeterVersion = 4.04;
-constexpr double kFineValuesVersion = 4.07;
-constexpr double kLomsVersion = 4.09;
-constexpr double kSensorRadioVersion = 4.1;
-constexpr double kDensityOffsetVersion = 4.1;
-constexpr double kMediumDensityOffsetVersion = 4.13;
-constexpr double kPressureVersion = 4.16;
-constexpr double kSludgeVersion = 4.19;
-constexpr double kMultiPointVersion = 4.24;
-
-constexpr int kLomsPipe = 4;
-constexpr int kLomsTank = 5;
-constexpr int kSludge = 6;
-constexpr int kDrkPressure = 7;
-constexpr int kStickTemp = 8;
 // Probe types up to this one are the level and sump sensors every unit knows.
 constexpr int kLastBasicProbeType = 3;
 
@@ -62,7 +45,7 @@ bool TTamoServiceSimDevice::TankWrite(int tank, const QString& name, bool guarde
     return TankOk(tank, name) && (!guarded || Writable(name));
 }
 
-bool TTamoServiceSimDevice::SpecialProbeRead(double minimumVersion, int tank, bool typeOk,
+bool TTamoServiceSimDevice::SpecialProbeRead(TFirmwareVersion minimumVersion, int tank, bool typeOk,
                                              const QString& name) {
     if (!Supports(minimumVersion, name))
         return false;
@@ -94,7 +77,7 @@ SIM_ZERO_READ(ReadUllage, Ullage, "VG")
 
 void TTamoServiceSimDevice::ReadWaterLevelFine(int tank) {
     const QString name = QStringLiteral("Wa");
-    if (!Supports(kFineValuesVersion, name) || !TankOk(tank, name))
+    if (!Supports(FirmwareGate::FineValues, name) || !TankOk(tank, name))
         return;
     Image().WaterLevel[size_t(tank)] = 0.0;
     Complete(name);
@@ -102,7 +85,7 @@ void TTamoServiceSimDevice::ReadWaterLevelFine(int tank) {
 
 void TTamoServiceSimDevice::ReadDataAge(int tank) {
     const QString name = QStringLiteral("XRFA");
-    if (!Supports(kRadioVersion, name) || !TankOk(tank, name))
+    if (!Supports(FirmwareGate::Radio, name) || !TankOk(tank, name))
         return;
     Image().DataAge[size_t(tank)] = 0;
     Complete(name);
@@ -117,7 +100,7 @@ void TTamoServiceSimDevice::ReadProbeStatus(int tank) {
 
 void TTamoServiceSimDevice::ReadBatteryState(int tank) {
     const QString name = QStringLiteral("XRFB");
-    if (!Supports(kRadioVersion, name) || !TankOk(tank, name))
+    if (!Supports(FirmwareGate::Radio, name) || !TankOk(tank, name))
         return;
     if (Image().RFModeFlag != kRadioOn) {
         Complete(name, ResultCode::NotSupported);
@@ -129,7 +112,7 @@ void TTamoServiceSimDevice::ReadBatteryState(int tank) {
 
 void TTamoServiceSimDevice::ReadFieldStrength(int tank) {
     const QString name = QStringLiteral("XRFF");
-    if (!Supports(kRadioVersion, name) || !TankOk(tank, name))
+    if (!Supports(FirmwareGate::Radio, name) || !TankOk(tank, name))
         return;
     if (Image().RFModeFlag != kRadioOn) {
         Complete(name, ResultCode::NotSupported);
@@ -141,7 +124,7 @@ void TTamoServiceSimDevice::ReadFieldStrength(int tank) {
 
 void TTamoServiceSimDevice::ReadSensorAlarm(int tank, int probeType) {
     const QString name = QStringLiteral("Ax");
-    if (!Supports(kProbeSettingsVersion, name))
+    if (!Supports(FirmwareGate::ProbeSettings, name))
         return;
     // The TAMO-Stick's own alarms are read with "AP" and "AW".
     CheckArgument(probeType != 0);
@@ -153,7 +136,7 @@ void TTamoServiceSimDevice::ReadSensorAlarm(int tank, int probeType) {
 
 void TTamoServiceSimDevice::ReadSensorLevel(int tank, int probeType) {
     const QString name = QStringLiteral("Lx");
-    if (!Supports(kProbeSettingsVersion, name) || !ProbeOk(tank, probeType, name))
+    if (!Supports(FirmwareGate::ProbeSettings, name) || !ProbeOk(tank, probeType, name))
         return;
     Image().SensorLevel[size_t(tank)][size_t(probeType)] = 0.0;
     Complete(name);
@@ -161,7 +144,7 @@ void TTamoServiceSimDevice::ReadSensorLevel(int tank, int probeType) {
 
 void TTamoServiceSimDevice::ReadSensorStatus(int tank, int probeType) {
     const QString name = QStringLiteral("Sx");
-    if (!Supports(kProbeSettingsVersion, name) || !ProbeOk(tank, probeType, name))
+    if (!Supports(FirmwareGate::ProbeSettings, name) || !ProbeOk(tank, probeType, name))
         return;
     Image().SensorStatus[size_t(tank)][size_t(probeType)] =
         SensorSerialNo(tank, probeType) != 0 ? kProbeFound : kProbeMissing;
@@ -170,7 +153,7 @@ void TTamoServiceSimDevice::ReadSensorStatus(int tank, int probeType) {
 
 void TTamoServiceSimDevice::ReadSensorDataAge(int tank, int probeType) {
     const QString name = QStringLiteral("DAx");
-    if (!Supports(kProbeSettingsVersion, name) || !ProbeOk(tank, probeType, name))
+    if (!Supports(FirmwareGate::ProbeSettings, name) || !ProbeOk(tank, probeType, name))
         return;
     Image().SensorDataAge[size_t(tank)][size_t(probeType)] = 0;
     Complete(name);
@@ -178,7 +161,7 @@ void TTamoServiceSimDevice::ReadSensorDataAge(int tank, int probeType) {
 
 void TTamoServiceSimDevice::ReadSensorBatteryState(int tank, int probeType) {
     const QString name = QStringLiteral("XRFBx");
-    if (!Supports(kSensorRadioVersion, name) || !ProbeOk(tank, probeType, name))
+    if (!Supports(FirmwareGate::SensorRadio, name) || !ProbeOk(tank, probeType, name))
         return;
     if (Image().RFModeFlag != kRadioOn || probeType > kLastBasicProbeType) {
         // Only the level and sump sensors report radio values.
@@ -191,7 +174,7 @@ void TTamoServiceSimDevice::ReadSensorBatteryState(int tank, int probeType) {
 
 void TTamoServiceSimDevice::ReadSensorFieldStrength(int tank, int probeType) {
     const QString name = QStringLiteral("XRFFx");
-    if (!Supports(kSensorRadioVersion, name) || !ProbeOk(tank, probeType, name))
+    if (!Supports(FirmwareGate::SensorRadio, name) || !ProbeOk(tank, probeType, name))
         return;
     if (Image().RFModeFlag != kRadioOn || probeType > kLastBasicProbeType) {
         // Only the level and sump sensors report radio values.
@@ -206,7 +189,7 @@ void TTamoServiceSimDevice::ReadSensorFieldStrength(int tank, int probeType) {
 #define SIM_DENSITY_READ(Operation, Label)                                                    \
     void TTamoServiceSimDevice::Operation(int tank, int densityIndex) {                       \
         const QString name = QStringLiteral(Label);                                           \
-        if (Supports(kDensityMeterVersion, name) && TankOk(tank, name) &&                     \
+        if (Supports(FirmwareGate::DensityMeter, name) && TankOk(tank, name) &&               \
             IndexOk(densityIndex >= 0 && densityIndex < TTamoDataImage::kDensityCount, name)) \
             Complete(name);                                                                   \
     }
@@ -219,7 +202,7 @@ SIM_DENSITY_READ(ReadDensityTemperature, "DT")
 
 void TTamoServiceSimDevice::ReadDensityAlarm(int tank, int densityIndex) {
     const QString name = densityIndex == 0 ? QStringLiteral("ADS") : QStringLiteral("ADP");
-    if (!Supports(kFineValuesVersion, name) || !TankOk(tank, name) ||
+    if (!Supports(FirmwareGate::FineValues, name) || !TankOk(tank, name) ||
         !IndexOk(densityIndex >= 0 && densityIndex < TTamoDataImage::kDensityCount, name))
         return;
     Image().DensityAlarm[size_t(tank)][size_t(densityIndex)] = 0;
@@ -228,7 +211,8 @@ void TTamoServiceSimDevice::ReadDensityAlarm(int tank, int densityIndex) {
 
 void TTamoServiceSimDevice::ReadLomsData(int tank, int probeType) {
     const QString name = QStringLiteral("Dx");
-    if (!SpecialProbeRead(kLomsVersion, tank, probeType == kLomsPipe || probeType == kLomsTank, name))
+    if (!SpecialProbeRead(FirmwareGate::Loms, tank, probeType == ProbeLomsPipe || probeType == ProbeLomsTank,
+                          name))
         return;
     Image().LomsData[size_t(tank)][size_t(probeType)] = TLomsData();
     Complete(name);
@@ -236,7 +220,7 @@ void TTamoServiceSimDevice::ReadLomsData(int tank, int probeType) {
 
 void TTamoServiceSimDevice::ReadSludgeData(int tank, int probeType) {
     const QString name = QStringLiteral("Ds");
-    if (!SpecialProbeRead(kSludgeVersion, tank, probeType == kSludge, name))
+    if (!SpecialProbeRead(FirmwareGate::Sludge, tank, probeType == ProbeSludge, name))
         return;
     Image().SludgeData[size_t(tank)][size_t(probeType)] = TSludgeData();
     Complete(name);
@@ -244,7 +228,7 @@ void TTamoServiceSimDevice::ReadSludgeData(int tank, int probeType) {
 
 void TTamoServiceSimDevice::ReadPressureData(int tank, int probeType) {
     const QString name = QStringLiteral("Dp");
-    if (!SpecialProbeRead(kPressureVersion, tank, probeType == kDrkPressure, name))
+    if (!SpecialProbeRead(FirmwareGate::Pressure, tank, probeType == ProbePressure, name))
         return;
     Image().PressureData[size_t(tank)][size_t(probeType)] = TPressureData();
     Complete(name);
@@ -252,7 +236,7 @@ void TTamoServiceSimDevice::ReadPressureData(int tank, int probeType) {
 
 void TTamoServiceSimDevice::ReadPressureSensorType(int tank, int probeType) {
     const QString name = QStringLiteral("RT_Tp");
-    if (!SpecialProbeRead(kPressureVersion, tank, probeType == kDrkPressure, name))
+    if (!SpecialProbeRead(FirmwareGate::Pressure, tank, probeType == ProbePressure, name))
         return;
     Image().PressureData[size_t(tank)][size_t(probeType)] = TPressureData();
     Complete(name);
@@ -260,7 +244,7 @@ void TTamoServiceSimDevice::ReadPressureSensorType(int tank, int probeType) {
 
 void TTamoServiceSimDevice::ReadSensorTemperatures(int tank, int probeType) {
     const QString name = QStringLiteral("TVt");
-    if (!SpecialProbeRead(kMultiPointVersion, tank, probeType == kStickTemp, name))
+    if (!SpecialProbeRead(FirmwareGate::MultiPoint, tank, probeType == ProbeStickTemp, name))
         return;
     Image().TempProfile[size_t(tank)][size_t(probeType)] = SimulatedProfile();
     Complete(name);
@@ -268,7 +252,7 @@ void TTamoServiceSimDevice::ReadSensorTemperatures(int tank, int probeType) {
 
 void TTamoServiceSimDevice::ReadSensorPositions(int tank, int probeType) {
     const QString name = QStringLiteral("TPt");
-    if (!SpecialProbeRead(kMultiPointVersion, tank, probeType == kStickTemp, name))
+    if (!SpecialProbeRead(FirmwareGate::MultiPoint, tank, probeType == ProbeStickTemp, name))
         return;
     Image().TempProfile[size_t(tank)][size_t(probeType)] = SimulatedProfile();
     Complete(name);
@@ -329,13 +313,13 @@ void TTamoServiceSimDevice::WriteProbeSerialNo(int tank, int serialNo) {
 }
 
 void TTamoServiceSimDevice::ReadMudSuppression(int tank) {
-    if (Supports(kMudSuppressionVersion, QStringLiteral("RT_I")))
+    if (Supports(FirmwareGate::MudSuppression, QStringLiteral("RT_I")))
         ReadTankValue(tank, QStringLiteral("RT_I"));
 }
 
 void TTamoServiceSimDevice::WriteMudSuppression(int tank, int on) {
     const QString name = QStringLiteral("PT_I");
-    if (!Supports(kMudSuppressionVersion, name) || !TankWrite(tank, name))
+    if (!Supports(FirmwareGate::MudSuppression, name) || !TankWrite(tank, name))
         return;
     // The simulated probes have no mud layer to suppress; switching it off is all there is to do.
     Complete(name, on == 0 ? ResultCode::Ok : ResultCode::InvalidParameter);
@@ -366,13 +350,13 @@ void TTamoServiceSimDevice::WriteExpansionCoeff(int tank, double coeff) {
 }
 
 void TTamoServiceSimDevice::ReadDispSumpId(int tank) {
-    if (Supports(kProbeSettingsVersion, QStringLiteral("RT_Nd")))
+    if (Supports(FirmwareGate::ProbeSettings, QStringLiteral("RT_Nd")))
         ReadTankValue(tank, QStringLiteral("RT_Nd"));
 }
 
 void TTamoServiceSimDevice::WriteDispSumpId(int tank, int id) {
     const QString name = QStringLiteral("PT_Nd");
-    if (!Supports(kProbeSettingsVersion, name) || !TankWrite(tank, name))
+    if (!Supports(FirmwareGate::ProbeSettings, name) || !TankWrite(tank, name))
         return;
     Image().DispSumpId[size_t(tank)] = id;
     Complete(name);
@@ -395,19 +379,19 @@ void TTamoServiceSimDevice::WriteTankAlarmLimit(int tank, int alarmIndex, double
 
 void TTamoServiceSimDevice::ReadDensityOffset(int tank, int densityIndex) {
     const QString name = QStringLiteral("RT_J");
-    if (Supports(kDensityOffsetVersion, name) && TankOk(tank, name) &&
+    if (Supports(FirmwareGate::DensityOffset, name) && TankOk(tank, name) &&
         IndexOk(densityIndex >= 0 && densityIndex < TTamoDataImage::kDensityCount, name))
         Complete(name);
 }
 
 void TTamoServiceSimDevice::WriteDensityOffset(int tank, int densityIndex, double offset) {
     const QString name = QStringLiteral("PT_J");
-    if (!Supports(kDensityOffsetVersion, name) || !TankWrite(tank, name) ||
+    if (!Supports(FirmwareGate::DensityOffset, name) || !TankWrite(tank, name) ||
         !IndexOk(densityIndex >= 0 && densityIndex < TTamoDataImage::kDensityCount, name))
         return;
-    const double limit = !SoftwareAtLeast(kMediumDensityOffsetVersion) ? kNarrowDensityOffset
-                         : !SoftwareAtLeast(kPressureVersion)          ? kMediumDensityOffset
-                                                                       : kWideDensityOffset;
+    const double limit = !SoftwareAtLeast(FirmwareGate::MediumDensityOffset) ? kNarrowDensityOffset
+                         : !SoftwareAtLeast(FirmwareGate::Pressure)          ? kMediumDensityOffset
+                                                                             : kWideDensityOffset;
     if (!IndexOk(std::abs(offset) <= limit, name))
         return;
     Image().DensityOffset[size_t(tank)][size_t(densityIndex)] = offset;
@@ -416,14 +400,14 @@ void TTamoServiceSimDevice::WriteDensityOffset(int tank, int densityIndex, doubl
 
 void TTamoServiceSimDevice::ReadDensityAlarmLimit(int tank, int alarmIndex) {
     const QString name = QStringLiteral("RT_Tx");
-    if (Supports(kFineValuesVersion, name) && TankOk(tank, name) &&
+    if (Supports(FirmwareGate::FineValues, name) && TankOk(tank, name) &&
         IndexOk(alarmIndex >= 0 && alarmIndex < TTamoDataImage::kDensityAlarmCount, name))
         Complete(name);
 }
 
 void TTamoServiceSimDevice::WriteDensityAlarmLimit(int tank, int alarmIndex, int value) {
     const QString name = QStringLiteral("PT_Tx");
-    if (!Supports(kFineValuesVersion, name) || !TankWrite(tank, name) ||
+    if (!Supports(FirmwareGate::FineValues, name) || !TankWrite(tank, name) ||
         !IndexOk(alarmIndex >= 0 && alarmIndex < TTamoDataImage::kDensityAlarmCount, name) ||
         !IndexOk(value == 0 || (value >= kMinDensityAlarmLimit && value <= kMaxDensityAlarmLimit), name))
         return;
@@ -436,14 +420,15 @@ void TTamoServiceSimDevice::WriteDensityAlarmLimit(int tank, int alarmIndex, int
 
 void TTamoServiceSimDevice::ReadSensorSerialNo(int tank, int probeType) {
     const QString name = QStringLiteral("RT_Fx");
-    if (Supports(kProbeSettingsVersion, name) && ProbeOk(tank, probeType, name))
+    if (Supports(FirmwareGate::ProbeSettings, name) && ProbeOk(tank, probeType, name))
         Complete(name);
 }
 
 void TTamoServiceSimDevice::WriteSensorSerialNo(int tank, int probeType, int serialNo) {
     const QString name = QStringLiteral("PT_Fx");
-    if (!Supports(kProbeSettingsVersion, name) ||
-        (probeType > kLastBasicProbeType && !Supports(kLomsVersion, name)) || !ProbeOk(tank, probeType, name))
+    if (!Supports(FirmwareGate::ProbeSettings, name) ||
+        (probeType > kLastBasicProbeType && !Supports(FirmwareGate::Loms, name)) ||
+        !ProbeOk(tank, probeType, name))
         return;
     Image().SensorSerialNo[size_t(tank)][size_t(probeType)] = serialNo;
     Complete(name);
@@ -451,7 +436,7 @@ void TTamoServiceSimDevice::WriteSensorSerialNo(int tank, int probeType, int ser
 
 void TTamoServiceSimDevice::ReadSensorAlarmLimit(int tank, int probeType, int alarmIndex) {
     const QString name = QStringLiteral("RT_Ax");
-    if (!Supports(kProbeSettingsVersion, name) || !ProbeOk(tank, probeType, name) ||
+    if (!Supports(FirmwareGate::ProbeSettings, name) || !ProbeOk(tank, probeType, name) ||
         !IndexOk(probeType != 0 && alarmIndex >= 0 && alarmIndex < TTamoDataImage::kTankAlarmCount, name))
         return;
     Complete(name);
@@ -459,7 +444,7 @@ void TTamoServiceSimDevice::ReadSensorAlarmLimit(int tank, int probeType, int al
 
 void TTamoServiceSimDevice::WriteSensorAlarmLimit(int tank, int probeType, int alarmIndex, double value) {
     const QString name = QStringLiteral("PT_Ax");
-    if (!Supports(kProbeSettingsVersion, name) || !ProbeOk(tank, probeType, name) ||
+    if (!Supports(FirmwareGate::ProbeSettings, name) || !ProbeOk(tank, probeType, name) ||
         !IndexOk(probeType != 0 && alarmIndex >= 0 && alarmIndex < TTamoDataImage::kTankAlarmCount, name))
         return;
     Image().SensorAlarmLimit[size_t(tank)][size_t(probeType)][size_t(alarmIndex)] = value;
@@ -468,7 +453,7 @@ void TTamoServiceSimDevice::WriteSensorAlarmLimit(int tank, int probeType, int a
 
 void TTamoServiceSimDevice::ReadSensorOffset(int tank, int probeType) {
     const QString name = QStringLiteral("RT_Ox");
-    if (Supports(kMultiPointVersion, name) && ProbeOk(tank, probeType, name))
+    if (Supports(FirmwareGate::MultiPoint, name) && ProbeOk(tank, probeType, name))
         Complete(name);
 }
 
@@ -476,7 +461,7 @@ void TTamoServiceSimDevice::WriteSensorOffset(int tank, int probeType, int offse
     const QString name = QStringLiteral("PT_Ox");
     if (!TankOk(tank, name))
         return;
-    if (probeType != kStickTemp || offset < 0 || offset > kMaxSensorOffset) {
+    if (probeType != ProbeStickTemp || offset < 0 || offset > kMaxSensorOffset) {
         Complete(name, ResultCode::InvalidCommand);
         return;
     }

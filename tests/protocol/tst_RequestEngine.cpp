@@ -155,6 +155,27 @@ private slots:
         QCOMPARE(f.Lines(), (QList<QByteArray>{"RH", "\tprt=1", "\tprt=1", "\tprt=1"}));
     }
 
+    // A unit that does not know a command answers "ERROR" in any protocol mode. The override is tried
+    // once per request; after it the request takes its tries and ends with 201.
+    void overrideIsTriedOncePerRequest() {
+        Fixture f;
+        f.engine.OverrideEnabled = true;
+        f.port.Responder = [](const QByteArray& line) {
+            return line.startsWith('\t') ? QByteArray("OK\r\n") : QByteArray("ERROR\r\n");
+        };
+        f.engine.ReadHostCode();
+        QTRY_COMPARE(f.failed, 1);
+        QCOMPARE(f.engine.LastError(), 201);
+        QCOMPARE(f.Lines(), (QList<QByteArray>{"RH", "\tprt=1", "RH", "RH", "RH"}));
+        QVERIFY(f.engine.IsIdle());
+
+        // The next request may try it once again.
+        f.ClearLines();
+        f.engine.ReadHostCode();
+        QTRY_COMPARE(f.failed, 2);
+        QCOMPARE(f.Lines(), (QList<QByteArray>{"RH", "\tprt=1", "RH", "RH", "RH"}));
+    }
+
     void overrideSwitchOff() {
         Fixture f;
         QVERIFY_THROWS_EXCEPTION(Exception, f.engine.SetProtocolOverride(3));
@@ -237,23 +258,28 @@ private slots:
 
     void reportErrorFailsAtOnce() {
         Fixture f;
-        f.engine.ReportError(106);
+        f.engine.ReadHostCode();
+        f.Answer("RH=  1");
+        f.engine.ReportError(106, "PT_P");
         QCOMPARE(f.failed, 1);
         QCOMPARE(f.engine.LastError(), 106);
+        // The refused request is named, not the one answered before it.
+        QCOMPARE(f.engine.LastCommandName(), QString("PT_P"));
+        f.ClearLines();
         QVERIFY(f.port.Written.isEmpty());
     }
 
     void versionAnswers() {
         Fixture f;
-        QVERIFY(!f.engine.SoftwareAtLeast(1.0));  // nothing known before "RVI"
+        QVERIFY(!f.engine.SoftwareAtLeast(TFirmwareVersion(1, 0)));  // nothing known before "RVI"
         f.engine.ReadVersionInfo();
         f.Answer("RVI=TAMO-COMMANV04.26");
         QCOMPARE(f.engine.LastError(), 0);
         QCOMPARE(f.engine.VersionText(), QString("TAMO-COMMAN"));
         QCOMPARE(f.engine.SoftwareVersion(), 4.26);
-        QVERIFY(f.engine.SoftwareAtLeast(4.26));
-        QVERIFY(f.engine.SoftwareAtLeast(4.2));
-        QVERIFY(!f.engine.SoftwareAtLeast(4.27));
+        QVERIFY(f.engine.SoftwareAtLeast(TFirmwareVersion(4, 26)));
+        QVERIFY(f.engine.SoftwareAtLeast(TFirmwareVersion(4, 20)));
+        QVERIFY(!f.engine.SoftwareAtLeast(TFirmwareVersion(4, 27)));
         f.engine.ReadRequiredVersion();
         f.Answer("RVR= 4.10");
         QCOMPARE(f.engine.RequiredVersion(), 4.10);

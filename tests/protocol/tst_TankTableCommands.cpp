@@ -131,6 +131,8 @@ const std::vector<TArgumentCase>& Arguments() {
         {"PT_W 2", [](P& p) { p.WriteVolumeUnits(1, 2); }, ip},
         {"RT_ZV 26 rows", [](P& p) { p.ReadTankTableBlock(1, 1, 26); }, ip},
         {"RT_ZV row 0", [](P& p) { p.ReadTankTableBlock(1, 0, 1); }, ip},
+        {"RT_ZV 0 rows", [](P& p) { p.ReadTankTableBlock(1, 1, 0); }, ip},
+        {"RT_ZV rows past the end", [](P& p) { p.ReadTankTableBlock(1, 120, 10); }, ip},
         {"RT_ZV row 129 small", [](P& p) { p.ReadTankTableBlock(1, 129, 1); }, ip},
         {"RT_ZV row 2201 large",
          [](P& p) {
@@ -334,7 +336,6 @@ private slots:
         QTest::newRow("letter in volume") << BlockText("RT", 1, 1, {"100", "2x0"});
         QTest::newRow("negative volume") << BlockText("RT", 1, 1, {"100", "-200"});
         QTest::newRow("count 0") << QByteArray("RT 1ZV=   1= 0=   12345");
-        QTest::newRow("first row beyond the table") << BlockAnswer(1, 129, {100});
         QTest::newRow("cut short") << good.left(good.size() - 9);
         QTest::newRow("too short for anything") << QByteArray("RT 1ZV=   1= 1=");
     }
@@ -350,6 +351,48 @@ private slots:
         QCOMPARE(f.Lines().size(), 1 + TTermCharProtokoll::kDefaultTries);
         QCOMPARE(f.engine.TankTableBlock(1).Count, 1);
         QCOMPARE(f.engine.TankTableBlock(1).Rows[0].Volume, 7.0);
+    }
+
+    // A sound block of other rows than those asked for is a wrong value: repeated, then 103, and
+    // nothing of it lands.
+    void blocksThatDoNotFitTheRequest_data() {
+        QTest::addColumn<int>("firstRow");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("other first row") << 1 << 2 << BlockAnswer(1, 3, {100, 200});
+        QTest::newRow("fewer rows") << 1 << 2 << BlockAnswer(1, 1, {100});
+        QTest::newRow("more rows") << 1 << 2 << BlockAnswer(1, 1, {100, 200, 300});
+        QTest::newRow("last rows of the table, shifted past its end")
+            << 127 << 2 << BlockAnswer(1, 128, {1, 2});
+        QTest::newRow("first row beyond the table") << 1 << 1 << BlockAnswer(1, 129, {100});
+    }
+    void blocksThatDoNotFitTheRequest() {
+        QFETCH(int, firstRow);
+        QFETCH(int, count);
+        QFETCH(QByteArray, answer);
+        TProtocolFixture f;
+        f.engine.ReadTankTableBlock(1, 1, 1);
+        f.Answer(BlockAnswer(1, 1, {7}));
+        f.engine.ReadTankTableBlock(1, firstRow, count);
+        f.AnswerUntilIdle(answer);
+        QCOMPARE(f.failed, 1);
+        QCOMPARE(f.engine.LastError(), 103);
+        QCOMPARE(f.Lines().size(), 1 + TTermCharProtokoll::kDefaultTries);
+        QCOMPARE(f.engine.TankTableBlock(1).FirstRow, 1);
+        QCOMPARE(f.engine.TankTableBlock(1).Rows[0].Volume, 7.0);
+    }
+
+    // The same on a large table: a block that would reach row 2249 of a 2200-row image.
+    void largeTableBlockPastItsEnd() {
+        TProtocolFixture f;
+        MakeLarge(f.engine, 2);
+        QList<int> volumes;
+        for (int row = 0; row < 25; ++row) volumes << row;
+        f.engine.ReadTankTableBlock(2, 2176, 25);
+        f.AnswerUntilIdle(BlockAnswer(2, 2200, volumes));
+        QCOMPARE(f.failed, 1);
+        QCOMPARE(f.engine.LastError(), 103);
+        QCOMPARE(f.engine.TankTableBlock(2).Count, 0);
     }
 };
 

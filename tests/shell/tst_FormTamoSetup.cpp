@@ -9,6 +9,7 @@
 #include "DataModLanguage.h"
 #include "FormTamoSetup.h"
 #include "FrameTanknummer.h"
+#include "MessageBoxAnswers.h"
 #include "TamoSetupVersion.h"
 #include "unitMessageDialogs.h"
 #include "unitSetupPage.h"
@@ -41,10 +42,12 @@ public:
     void SetTerminalKind(int kind) override { m_log << m_prefix + QString("SetTerminalKind %1").arg(kind); }
     void SetBoxNumber(int box) override { m_log << m_prefix + QString("SetBoxNumber %1").arg(box); }
     void SetInternalUse(bool on) override { InternalUse = on; }
+    void ResumeAfterFailure() override { m_log << m_prefix + "ResumeAfterFailure"; }
 
     void Done() { ReportTransferDone(); }
     void Changed() { ReportValueChanged(); }
     void Failed(int code) { ReportProtocolError(code); }
+    void Refused(const QString& text) { ReportLocalFailure(text); }
     bool AskBox(int box) { return AskBoxChange(box); }
 
     TTamoServiceProtokoll* Protocol = nullptr;
@@ -94,24 +97,7 @@ struct TWindowFixture {
         window.SetProtocol(&protocol);
         window.SetFirmwareVersion(4.24);
         QObject::connect(&window, &QDialog::finished, [this] { log << "closed"; });
-        SetMessageBoxHook([this](QMessageBox& box) -> std::optional<QMessageBox::StandardButton> {
-            log << QString("box %1 %2: %3")
-                       .arg(box.icon() == QMessageBox::Warning  ? "warning"
-                            : box.icon() == QMessageBox::NoIcon ? "plain"
-                                                                : "other",
-                            ButtonsText(box.standardButtons()), box.text());
-            if (box.windowTitle() != kApplicationTitle)
-                log << "wrong caption " + box.windowTitle();
-            if (answers.empty()) {
-                log << "unexpected box";
-                return QMessageBox::Cancel;
-            }
-            const QMessageBox::StandardButton answer = answers.front();
-            answers.pop_front();
-            return answer;
-        });
     }
-    ~TWindowFixture() { SetMessageBoxHook({}); }
 
     QTimer* Retrigger() const { return window.findChild<QTimer*>("tmrRetriggerStateMachine"); }
     QPushButton* Button(const char* name) const { return window.findChild<QPushButton*>(name); }
@@ -131,6 +117,9 @@ struct TWindowFixture {
     bool AcceptEnabled() const { return Button("btnUebernehmen")->isEnabled(); }
     bool DiscardEnabled() const { return Button("btnVerwerfen")->isEnabled(); }
     bool CloseEnabled() const { return Button("btnEnde")->isEnabled(); }
+
+    // A reported failure is shown on the next turn of the event loop.
+    void ShowFailure() { QTRY_VERIFY(!window.FailurePending()); }
 
     // Runs the retrigger at once instead of waiting for it.
     void FireRetrigger() {
@@ -219,7 +208,14 @@ struct TWindowFixture {
     }
 
     QStringList log;
-    std::deque<QMessageBox::StandardButton> answers;
+    TMessageBoxAnswers boxes{log, [](const QMessageBox& box) {
+                                 return QString("box %1 %2: %3")
+                                     .arg(box.icon() == QMessageBox::Warning  ? "warning"
+                                          : box.icon() == QMessageBox::NoIcon ? "plain"
+                                                                              : "other",
+                                          ButtonsText(box.standardButtons()), box.text());
+                             }};
+    std::deque<QMessageBox::StandardButton>& answers = boxes.Answers;
     TTestProtocol protocol;
     TfrmTamoSetup window;
     std::array<TTestPage*, TfrmTamoSetup::kPageCount> pages{};
@@ -627,6 +623,7 @@ private slots:
             "Please use the function Control Unit/ Password to achive Read+Write access status.";
         const QString other = "box plain OK: Error no. 3 (Invalid parameter) at command PH";
         const int ok = QMessageBox::Ok;
+        const QString refused = "box warning OK: The values could not be written:\nIllegal Parameter";
         QTest::newRow("101 Retry while reading")
             << TState::Reading << 101 << int(QMessageBox::Retry) << QStringList{timeOut, "p1:StartReading"}
             << TState::Reading << false;
@@ -644,13 +641,28 @@ private slots:
             << TState::Writing << 107 << ok
             << QStringList{"box plain OK: Error in writing the Tank chart type."} << TState::Modified << true;
         QTest::newRow("7 while reading")
-            << TState::Reading << 7 << ok << QStringList{writeProtected} << TState::Unchanged << false;
+            << TState::Reading << 7 << ok << QStringList{writeProtected, "p1:ResumeAfterFailure"}
+            << TState::Unchanged << false;
         QTest::newRow("7 while writing reads again")
             << TState::Writing << 7 << ok << QStringList{writeProtected} << TState::ReadPending << false;
         QTest::newRow("other while reading")
-            << TState::Reading << 3 << ok << QStringList{other} << TState::Unchanged << false;
+            << TState::Reading << 3 << ok << QStringList{other, "p1:ResumeAfterFailure"} << TState::Unchanged
+            << false;
+        // A polling page fails after its first read: nothing was edited, so nothing asks to be saved.
+        QTest::newRow("other while unchanged")
+            << TState::Unchanged << 3 << ok << QStringList{other, "p1:ResumeAfterFailure"}
+            << TState::Unchanged << false;
+        // Accept can be tried again.
         QTest::newRow("other while writing keeps the edits")
-            << TState::Writing << 3 << ok << QStringList{other} << TState::Modified << false;
+            << TState::Writing << 3 << ok << QStringList{other} << TState::Modified << true;
+        QTest::newRow("other while writing before a page change")
+            << TState::WritingBeforePageChange << 3 << ok << QStringList{other} << TState::Modified << true;
+        // Code 0 stands for a refusal with its own text.
+        QTest::newRow("local refusal while reading")
+            << TState::Reading << 0 << ok << QStringList{refused, "p1:ResumeAfterFailure"}
+            << TState::Unchanged << false;
+        QTest::newRow("local refusal while writing")
+            << TState::Writing << 0 << ok << QStringList{refused} << TState::Modified << true;
     }
     void protocolErrors() {
         QFETCH(TState, from);
@@ -663,7 +675,13 @@ private slots:
         f.Reach(from);
         f.protocol.Fail(code, "PH");
         f.answers.push_back(QMessageBox::StandardButton(answer));
-        f.pages[1]->Failed(code);
+        if (code == 0)
+            f.pages[1]->Refused("The values could not be written:\r\nIllegal Parameter");
+        else
+            f.pages[1]->Failed(code);
+        // Nothing is shown inside the callback that reported it.
+        QVERIFY(f.log.isEmpty());
+        f.ShowFailure();
         QCOMPARE(f.log, expectedLog);
         QCOMPARE(f.window.State(), to);
         QCOMPARE(f.AcceptEnabled(), acceptEnabled);
@@ -684,6 +702,7 @@ private slots:
         f.protocol.Fail(3, "PH");
         f.answers.push_back(QMessageBox::Ok);
         f.pages[1]->Failed(3);
+        f.ShowFailure();
         f.log.clear();
         QVERIFY(!f.window.RequestPageChange(5));
         f.answers.push_back(QMessageBox::Cancel);
@@ -700,6 +719,7 @@ private slots:
         f.protocol.Fail(101, "RH");
         f.answers.push_back(QMessageBox::Cancel);
         f.pages[1]->Failed(101);
+        f.ShowFailure();
         QVERIFY(!f.window.isVisible());
         QVERIFY(!f.Retrigger()->isActive());
     }
@@ -709,8 +729,54 @@ private slots:
         f.Reach(TState::Writing);
         f.window.SetProtocol(nullptr);
         f.pages[1]->Failed(101);
+        QVERIFY(!f.window.FailurePending());
+        QTest::qWait(0);
         QVERIFY(f.log.isEmpty());
         QCOMPARE(f.window.State(), TState::Writing);
+        QVERIFY(f.CloseEnabled());
+    }
+
+    // Reports that follow one another before the first is shown give one message; the request label
+    // is the one of the failed request, taken when it was reported.
+    void oneFailureOneMessage() {
+        TWindowFixture f;
+        f.Reach(TState::Reading);
+        f.protocol.Fail(3, "PH");
+        f.pages[1]->Failed(3);
+        f.protocol.Fail(101, "RH");
+        f.pages[1]->Failed(101);
+        f.pages[1]->Refused("refused");
+        f.answers.push_back(QMessageBox::Ok);
+        f.ShowFailure();
+        QCOMPARE(f.log, (QStringList{"box plain OK: Error no. 3 (Invalid parameter) at command PH",
+                                     "p1:ResumeAfterFailure"}));
+    }
+
+    // A failure of what was shown before a page change is not shown after it.
+    void failureOfALeftPageIsDropped() {
+        TWindowFixture f;
+        f.Reach(TState::Unchanged);
+        f.protocol.Fail(3, "PH");
+        f.pages[1]->Failed(3);
+        QVERIFY(f.window.RequestPageChange(2));
+        QTest::qWait(0);
+        QVERIFY(!f.window.FailurePending());
+        QCOMPARE(f.log, QStringList{"p1:LeavePage"});
+    }
+
+    // Any refusal a page raises from WriteChanges leaves it modified; the window never stays locked in
+    // Writing.
+    void writeThatRaisesStaysModified() {
+        TWindowFixture f;
+        f.Reach(TState::Modified);
+        f.pages[1]->WriteFails = [] { throw Exception("Illegal Parameter"); };
+        f.answers.push_back(QMessageBox::Ok);
+        f.Button("btnUebernehmen")->click();
+        f.ShowFailure();
+        QCOMPARE(f.log, (QStringList{"p1:WriteChanges",
+                                     "box warning OK: The values could not be written:\nIllegal Parameter"}));
+        QCOMPARE(f.window.State(), TState::Modified);
+        QVERIFY(f.AcceptEnabled());
         QVERIFY(f.CloseEnabled());
     }
 

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "FrameDichteDisplay.h"
+#include "TamoDomain.h"
 #include "TamoServiceprotoDefinitions.h"
 #include "unitValueWidgets.h"
 #include "unitWindowTranslation.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int kLevelDecimalsOld = 1;
 constexpr int kLevelDecimals = 2;
-constexpr double kFineLevelFirmware = 4.01;
 constexpr int kWaterLevelDecimals = 1;
 constexpr int kTemperatureDecimals = 1;
 
@@ -300,40 +300,40 @@ void TfrmAktuelleMesswerte::RetranslateComposedTexts() {
 }
 
 void TfrmAktuelleMesswerte::ApplyKindLabels() {
-    const bool sensor = m_kind >= kInterstitial && m_kind <= kSumpDispenser;
+    const bool sensor = m_kind >= ProbeInterstitial && m_kind <= ProbeDispenserSump;
     const char* level = "Produktfüllhöhe :";
     if (sensor)
         level = "Füllhöhe :";
-    else if (m_kind == kSludge)
+    else if (m_kind == ProbeSludge)
         level = "Distanz :";
-    else if (m_kind == kDrkPressure)
+    else if (m_kind == ProbePressure)
         level = "Typ :";
     m_productLevel.Label->setText(Text(level));
-    m_productLevel.Unit->setText(m_kind == kDrkPressure ? QString() : Text("mm"));
+    m_productLevel.Unit->setText(m_kind == ProbePressure ? QString() : Text("mm"));
 
-    m_waterLevel.Label->setText(Text(m_kind == kDrkPressure ? "Druck :" : "Wasserfuellhoehe :"));
-    m_waterLevel.Unit->setText(Text(m_kind == kDrkPressure ? "hPa" : "mm"));
-    const bool plainTemperature = m_kind == kSludge || m_kind == kDrkPressure;
+    m_waterLevel.Label->setText(Text(m_kind == ProbePressure ? "Druck :" : "Wasserfuellhoehe :"));
+    m_waterLevel.Unit->setText(Text(m_kind == ProbePressure ? "hPa" : "mm"));
+    const bool plainTemperature = m_kind == ProbeSludge || m_kind == ProbePressure;
     m_productTemp.Label->setText(Text(plainTemperature ? "Temperatur :" : "Produkttemperatur :"));
-    m_productAlarm.Label->setText(Text(m_kind == kDrkPressure ? "Druck-Alarm :" : "Produktalarm :"));
+    m_productAlarm.Label->setText(Text(m_kind == ProbePressure ? "Druck-Alarm :" : "Produktalarm :"));
     m_waterAlarm.Label->setText(Text(sensor ? "Pegel-Alarm :" : "Wasseralarm :"));
     lblCurrentPressureUnit->setText(Text("hPa"));
     lblAlarmPressureUnit->setText(Text("hPa"));
 }
 
 void TfrmAktuelleMesswerte::ApplyKindLayout() {
-    const bool loms = m_kind == kLomsPipe || m_kind == kLomsTank;
-    scrlbxScrollingValues->setVisible(!loms && m_kind != kStickTemp);
+    const bool loms = m_kind == ProbeLomsPipe || m_kind == ProbeLomsTank;
+    scrlbxScrollingValues->setVisible(!loms && m_kind != ProbeStickTemp);
     scrlbxLomsValues->setVisible(loms);
-    scrlbxTamoTemp->setVisible(m_kind == kStickTemp);
+    scrlbxTamoTemp->setVisible(m_kind == ProbeStickTemp);
     ApplyKindLabels();
 
-    const bool sensor = m_kind >= kInterstitial && m_kind <= kSumpDispenser;
-    const bool water = m_kind == kStick || m_kind == kDrkPressure;
-    const bool temperature = m_kind == kStick || m_kind == kSludge || m_kind == kDrkPressure;
-    const bool volumes = m_kind == kStick;
-    const bool productAlarm = m_kind == kStick || sensor || m_kind == kDrkPressure;
-    const bool waterAlarm = m_kind == kStick || sensor;
+    const bool sensor = m_kind >= ProbeInterstitial && m_kind <= ProbeDispenserSump;
+    const bool water = m_kind == ProbeTamoStick || m_kind == ProbePressure;
+    const bool temperature = m_kind == ProbeTamoStick || m_kind == ProbeSludge || m_kind == ProbePressure;
+    const bool volumes = m_kind == ProbeTamoStick;
+    const bool productAlarm = m_kind == ProbeTamoStick || sensor || m_kind == ProbePressure;
+    const bool waterAlarm = m_kind == ProbeTamoStick || sensor;
 
     m_productLevel.SetEnabled(true);
     m_waterLevel.SetEnabled(water);
@@ -352,7 +352,7 @@ void TfrmAktuelleMesswerte::ApplyKindLayout() {
     // No alarm text of another kind may linger.
     for (TValueField* field : {m_productAlarm.Field, m_waterAlarm.Field}) ClearAlarmText(field);
     ResetDensityDisplays();
-    if (m_kind == kStickTemp)
+    if (m_kind == ProbeStickTemp)
         ClearTempGrid();
 }
 
@@ -376,7 +376,8 @@ void TfrmAktuelleMesswerte::ClearTempGrid() {
 
 void TfrmAktuelleMesswerte::SetFirmwareVersion(double version) {
     m_firmwareVersion = version;
-    m_productLevel.Field->SetDecimals(AtLeast(kFineLevelFirmware) ? kLevelDecimals : kLevelDecimalsOld);
+    m_productLevel.Field->SetDecimals(AtLeast(FirmwareGate::FineProductLevel) ? kLevelDecimals
+                                                                              : kLevelDecimalsOld);
 }
 
 void TfrmAktuelleMesswerte::SetTankNumber(int tank) {
@@ -386,7 +387,7 @@ void TfrmAktuelleMesswerte::SetTankNumber(int tank) {
     // Whatever is outstanding belongs to the terminal shown before.
     if (m_step != TStep::Idle)
         m_step = TStep::Restart;
-    if (m_kind == kStickTemp)
+    if (m_kind == ProbeStickTemp)
         strngrdTemperatures->scrollToTop();
 }
 

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "TamoDomain.h"
 #include "unitSetupPage.h"
 #include "unitValueWidgets.h"
 
@@ -36,16 +37,6 @@ public:
     static constexpr int kGridNumberColumn = 0;
     static constexpr int kGridPositionColumn = 1;
     static constexpr int kGridTemperatureColumn = 2;
-
-    // Terminal kinds.
-    static constexpr int kStick = 0;
-    static constexpr int kInterstitial = 1;
-    static constexpr int kSumpDispenser = 3;
-    static constexpr int kLomsPipe = 4;
-    static constexpr int kLomsTank = 5;
-    static constexpr int kSludge = 6;
-    static constexpr int kDrkPressure = 7;
-    static constexpr int kStickTemp = 8;
 
     // The request a cycle waits for. Idle: no cycle runs; Restart: the cycle starts over when the
     // outstanding answer arrives (or right away, when nothing is outstanding).
@@ -97,6 +88,8 @@ public:
     void SetFirmwareVersion(double version) override;
     void StartReading() override;
     void LeavePage() override;
+    // Polling waits while a failure is shown and goes on after it.
+    void ResumeAfterFailure() override;
     // 1..16; anything else raises "Illegal Parameter".
     void SetTankNumber(int tank) override;
     void SetTerminalKind(int kind) override;
@@ -167,7 +160,7 @@ private:
     TStep NextDensity();
     void EndCycle();
     void FailCycle(int error);
-    bool AtLeast(double threshold) const { return FirmwareAtLeast(m_firmwareVersion, threshold); }
+    bool AtLeast(TFirmwareVersion gate) const { return FirmwareAtLeast(m_firmwareVersion, gate); }
 
     // Status group
     QGroupBox* grpbxStatus = nullptr;
@@ -233,8 +226,10 @@ private:
     QPointer<TTamoServiceProtokoll> m_protocol;
     double m_firmwareVersion = 1.0;
     int m_tank = kMinTank;
-    int m_kind = kStick;
+    int m_kind = ProbeTamoStick;
     TStep m_step = TStep::Idle;
+    // Between StartReading and LeavePage: the page is shown and polls.
+    bool m_polling = false;
     int m_densityIndex = 1;
     // The last status and data age shown, to be shown again in another language.
     int m_statusCode = 0;

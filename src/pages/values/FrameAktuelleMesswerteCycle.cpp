@@ -5,6 +5,7 @@
 
 #include "FrameAktuelleMesswerte.h"
 #include "FrameDichteDisplay.h"
+#include "TamoDomain.h"
 #include "TamoServiceprotoDefinitions.h"
 #include "unitTamoServiceProtokoll.h"
 #include "unitValueWidgets.h"
@@ -14,14 +15,6 @@ namespace {
 Q_LOGGING_CATEGORY(lcValues, "tamo.pages.values")
 
 // Firmware versions from which a request or a form of it exists.
-constexpr double kAccessStatusFirmware = 4.24;
-constexpr double kSensorRequestsFirmware = 4.01;
-constexpr double kFineWaterLevelFirmware = 4.07;
-constexpr double kSensorRadioFirmware = 4.1;
-constexpr double kSludgeRadioFirmware = 4.23;
-constexpr double kPressureFirmware = 4.16;
-constexpr double kSludgeFirmware = 4.19;
-constexpr double kMultiPointFirmware = 4.24;
 
 constexpr int kProductDensity = 1;
 constexpr int kSumpDensity = 0;
@@ -42,6 +35,7 @@ void TfrmAktuelleMesswerte::SetProtocol(TTamoServiceProtokoll* protocol) {
     tmrRefresh->stop();
     DetachHandlers();
     m_step = TStep::Idle;
+    m_polling = false;
     m_protocol = protocol;
 }
 
@@ -53,6 +47,7 @@ void TfrmAktuelleMesswerte::StartReading() {
     tmrRefresh->stop();
     if (!m_protocol)
         return;
+    m_polling = true;
     AttachHandlers();
     if (m_step != TStep::Idle) {
         m_step = TStep::Restart;
@@ -66,6 +61,12 @@ void TfrmAktuelleMesswerte::LeavePage() {
     tmrRefresh->stop();
     DetachHandlers();
     m_step = TStep::Idle;
+    m_polling = false;
+}
+
+void TfrmAktuelleMesswerte::ResumeAfterFailure() {
+    if (m_polling && m_protocol && m_step == TStep::Idle)
+        tmrRefresh->start();
 }
 
 void TfrmAktuelleMesswerte::AttachHandlers() {
@@ -141,7 +142,7 @@ void TfrmAktuelleMesswerte::HandleRequestFailed() {
 bool TfrmAktuelleMesswerte::HandleRefusal(int error) {
     const bool refused = error == ResultCode::NotSupported || error == ResultCode::InvalidCommand;
     // LOMS and later kinds answer the radio requests with "invalid tank".
-    const bool noRadio = refused || (error == ResultCode::InvalidTank && m_kind >= kLomsPipe);
+    const bool noRadio = refused || (error == ResultCode::InvalidTank && m_kind >= ProbeLomsPipe);
     switch (m_step) {
         case TStep::ProductAlarm:
             if (!refused)
@@ -197,7 +198,7 @@ bool TfrmAktuelleMesswerte::HandleRefusal(int error) {
 // Sending
 
 void TfrmAktuelleMesswerte::RunFirstStep() {
-    Send(AtLeast(kAccessStatusFirmware) ? TStep::AccessStatus : TStep::Status);
+    Send(AtLeast(FirmwareGate::AccessStatus) ? TStep::AccessStatus : TStep::Status);
 }
 
 void TfrmAktuelleMesswerte::Send(TStep step) {
@@ -219,8 +220,8 @@ void TfrmAktuelleMesswerte::Request(TStep step) {
     TTamoServiceProtokoll& p = *m_protocol;
     const int t = m_tank;
     const int x = m_kind;
-    const bool sensorForms = AtLeast(kSensorRequestsFirmware);
-    const bool sensorRadio = AtLeast(kSensorRadioFirmware);
+    const bool sensorForms = AtLeast(FirmwareGate::SensorRequests);
+    const bool sensorRadio = AtLeast(FirmwareGate::SensorRadio);
     switch (step) {
         case TStep::AccessStatus:
             return p.ReadAccessStatus();
@@ -251,7 +252,7 @@ void TfrmAktuelleMesswerte::Request(TStep step) {
         case TStep::ProductLevel:
             return sensorForms ? p.ReadSensorLevel(t, x) : p.ReadProductLevel(t);
         case TStep::WaterLevel:
-            return AtLeast(kFineWaterLevelFirmware) ? p.ReadWaterLevelFine(t) : p.ReadWaterLevel(t);
+            return AtLeast(FirmwareGate::FineValues) ? p.ReadWaterLevelFine(t) : p.ReadWaterLevel(t);
         case TStep::ProductTemperature:
             return p.ReadProductTemperature(t);
         case TStep::RealVolume:
@@ -289,8 +290,8 @@ TStep TfrmAktuelleMesswerte::ShowAnswer(TStep step) {
     const TTamoServiceProtokoll& p = *m_protocol;
     const int t = m_tank;
     const int x = m_kind;
-    const bool sensorForms = AtLeast(kSensorRequestsFirmware);
-    const bool sensorRadio = AtLeast(kSensorRadioFirmware);
+    const bool sensorForms = AtLeast(FirmwareGate::SensorRequests);
+    const bool sensorRadio = AtLeast(FirmwareGate::SensorRadio);
     switch (step) {
         case TStep::AccessStatus:
             // Read for the other pages; nothing of it is shown here.
@@ -360,7 +361,7 @@ TStep TfrmAktuelleMesswerte::ShowAnswer(TStep step) {
             return TStep::Ullage;
         case TStep::Ullage:
             ShowIfEnabled(m_freeVolume.Field, p.Ullage(t));
-            return !sensorForms || x == kStick ? TStep::ProductAlarm : TStep::SensorAlarm;
+            return !sensorForms || x == ProbeTamoStick ? TStep::ProductAlarm : TStep::SensorAlarm;
         case TStep::ProductAlarm:
             m_productAlarm.Field->setEnabled(true);
             ShowLevelAlarm(m_productAlarm.Field, p.ProductAlarm(t));
@@ -408,9 +409,10 @@ TStep TfrmAktuelleMesswerte::ShowAnswer(TStep step) {
 // Battery and field strength, where the terminal kind and the firmware have them.
 TStep TfrmAktuelleMesswerte::AfterStatus() {
     const int x = m_kind;
-    if (x == kStick && !AtLeast(kSensorRadioFirmware))
+    if (x == ProbeTamoStick && !AtLeast(FirmwareGate::SensorRadio))
         return TStep::Battery;
-    if ((AtLeast(kSensorRadioFirmware) && x <= kLomsTank) || (x == kSludge && AtLeast(kSludgeRadioFirmware)))
+    if ((AtLeast(FirmwareGate::SensorRadio) && x <= ProbeLomsTank) ||
+        (x == ProbeSludge && AtLeast(FirmwareGate::SludgeRadio)))
         return TStep::Battery;
     DisableRadioBars();
     return TStep::DataAge;
@@ -418,20 +420,20 @@ TStep TfrmAktuelleMesswerte::AfterStatus() {
 
 TStep TfrmAktuelleMesswerte::AfterDataAge() const {
     const int x = m_kind;
-    if (x == kLomsPipe || x == kLomsTank)
+    if (x == ProbeLomsPipe || x == ProbeLomsTank)
         return TStep::LomsData;
-    if (x == kSludge && AtLeast(kSludgeFirmware))
+    if (x == ProbeSludge && AtLeast(FirmwareGate::Sludge))
         return TStep::SludgeData;
-    if (x == kDrkPressure && AtLeast(kPressureFirmware))
+    if (x == ProbePressure && AtLeast(FirmwareGate::Pressure))
         return TStep::PressureType;
-    if (x == kStickTemp && AtLeast(kMultiPointFirmware))
+    if (x == ProbeStickTemp && AtLeast(FirmwareGate::MultiPoint))
         return TStep::SensorPositions;
     return TStep::ProductLevel;
 }
 
 // Only a TAMO-Stick carries density meters.
 TStep TfrmAktuelleMesswerte::AfterAlarms() {
-    if (m_kind != kStick)
+    if (m_kind != ProbeTamoStick)
         return TStep::End;
     m_densityIndex = kProductDensity;
     return TStep::DensityPosition;
@@ -453,7 +455,8 @@ void TfrmAktuelleMesswerte::EndCycle() {
 
 void TfrmAktuelleMesswerte::FailCycle(int error) {
     m_step = TStep::Idle;
-    // Polling goes on after the message; leaving the page from the message stops the timer again.
-    tmrRefresh->start();
+    // Polling pauses while the host shows the failure; it goes on with ResumeAfterFailure, or with a
+    // new StartReading after Retry. Polling on beneath the message would only report the same fault
+    // again and again.
     ReportProtocolError(error);
 }

@@ -7,6 +7,7 @@
 
 #include "FrameAktuelleMesswerte.h"
 #include "FrameDichteDisplay.h"
+#include "TamoDomain.h"
 #include "TamoServiceDataImage.h"
 #include "TamoServiceprotoDefinitions.h"
 #include "unitWindowTranslation.h"
@@ -201,11 +202,11 @@ void TfrmAktuelleMesswerte::ShowWaterAlarm(int alarm) {
 
 // The alarm bits of the interstitial and sump sensors; other kinds have none to show here.
 void TfrmAktuelleMesswerte::ShowSensorAlarm(int bits) {
-    if (m_kind < kInterstitial || m_kind > kSumpDispenser)
+    if (m_kind < ProbeInterstitial || m_kind > ProbeDispenserSump)
         return;
     const char* level = "kein Alarm";
     TFieldLook look = TFieldLook::Plain;
-    if (m_kind == kInterstitial) {
+    if (m_kind == ProbeInterstitial) {
         if (bits & kSensorBitLow) {
             level = "niedrig";
             look = TFieldLook::Alarm;
@@ -227,7 +228,7 @@ void TfrmAktuelleMesswerte::ShowSensorAlarm(int bits) {
 }
 
 void TfrmAktuelleMesswerte::DisplayLomsAlarm(int bits) {
-    if (m_kind != kLomsPipe && m_kind != kLomsTank)
+    if (m_kind != ProbeLomsPipe && m_kind != ProbeLomsTank)
         throw Exception(QStringLiteral("Implementation Error (DisplayLomsAlarm)."));
     const struct {
         TIndicator* Indicator;

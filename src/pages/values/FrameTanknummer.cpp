@@ -7,31 +7,32 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
+#include "TamoDomain.h"
 #include "unitWindowTranslation.h"
 
 namespace {
 
 struct TKindEntry {
     int Kind;
-    const char* Key;    // also the native text
-    double ListedFrom;  // firmware version; 0: always
+    const char* Key;              // also the native text
+    TFirmwareVersion ListedFrom;  // {0, 0}: always
 };
 
 // In kind order.
 constexpr TKindEntry kKinds[] = {
-    {0, "TAMO-Stick", 0.0},
-    {1, "TAMO-Stick Interstitial", 0.0},
-    {2, "TAMO-Stick Sump Manhole (blau)", 0.0},
-    {3, "TAMO-Stick Sump Dispenser (rot)", 0.0},
-    {4, "LOMS Produktleitung", 4.09},
-    {5, "LOMS Tank", 4.09},
-    {6, "TAMO-Sludge", 4.19},
-    {7, "DRK Pressure", 4.16},
-    {8, "TAMO-Stick Temp", 4.24},
+    {ProbeTamoStick, "TAMO-Stick", {}},
+    {ProbeInterstitial, "TAMO-Stick Interstitial", {}},
+    {ProbeManholeSump, "TAMO-Stick Sump Manhole (blau)", {}},
+    {ProbeDispenserSump, "TAMO-Stick Sump Dispenser (rot)", {}},
+    {ProbeLomsPipe, "LOMS Produktleitung", FirmwareGate::Loms},
+    {ProbeLomsTank, "LOMS Tank", FirmwareGate::Loms},
+    {ProbeSludge, "TAMO-Sludge", FirmwareGate::Sludge},
+    {ProbePressure, "DRK Pressure", FirmwareGate::Pressure},
+    {ProbeStickTemp, "TAMO-Stick Temp", FirmwareGate::MultiPoint},
 };
 
 constexpr int kSelectorPixelSize = 16;
-constexpr int kVisibleKinds = 9;
+constexpr int kVisibleKinds = kProbeKindCount;
 // Two digits: wide enough to type a number above the range, which is then pulled back to 16.
 constexpr int kSpinMinimum = 0;
 constexpr int kSpinMaximum = 99;
@@ -97,7 +98,7 @@ void TfrmTanknummer::SetTerminalKind(int kind) {
 
 void TfrmTanknummer::SetFirmwareVersion(double version) {
     m_firmwareVersion = version;
-    cmbxProbeType->setEnabled(FirmwareAtLeast(version, kKindListFirmware));
+    cmbxProbeType->setEnabled(FirmwareAtLeast(version, FirmwareGate::TerminalKinds));
     // The kinds listed follow the firmware at once, not only at the next language change.
     if (m_translation)
         FillKindList();
@@ -159,7 +160,7 @@ void TfrmTanknummer::FillKindList() {
     const QSignalBlocker blocker(cmbxProbeType);
     cmbxProbeType->clear();
     for (const TKindEntry& entry : kKinds) {
-        if (entry.ListedFrom == 0.0 || FirmwareAtLeast(m_firmwareVersion, entry.ListedFrom))
+        if (FirmwareAtLeast(m_firmwareVersion, entry.ListedFrom))
             cmbxProbeType->addItem(m_translation->Text(QLatin1String(entry.Key)), entry.Kind);
     }
     SelectKind(selected);

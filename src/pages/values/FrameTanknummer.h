@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "TamoDomain.h"
 #include "unitSetupPage.h"
 
 class QComboBox;
@@ -18,9 +19,7 @@ class TfrmTanknummer : public TTankSelector {
 public:
     static inline const QString kTableFileName = QStringLiteral("FrameTanknummer.sil");
     static constexpr int kMinTank = 1;
-    static constexpr int kMaxTank = 16;
-    // The kind list is offered from this firmware on.
-    static constexpr double kKindListFirmware = 4.01;
+    static constexpr int kMaxTank = kTerminalCount;
 
     explicit TfrmTanknummer(QWidget* parent = nullptr);
 

@@ -10,6 +10,7 @@
 #include "FrameDichteDisplay.h"
 #include "ManualTimer.h"
 #include "ScriptedPort.h"
+#include "ValueAnswers.h"
 #include "unitTamoServiceSimDevice.h"
 #include "unitTranslationTable.h"
 #include "unitValueWidgets.h"
@@ -19,65 +20,8 @@ namespace {
 using TStep = TfrmAktuelleMesswerte::TStep;
 constexpr int kTank = 3;
 
-// What a control unit answers, by request with the tank taken out ("Sa 3" -> "Sa"): the value after
-// "=", or a whole answer when it starts with "ERROR".
-QMap<QByteArray, QByteArray> DefaultAnswers() {
-    QMap<QByteArray, QByteArray> a{
-        {"Z1", "1"},
-        {"S", "00"},
-        {"XRFB", "4"},
-        {"XRFF", "3"},
-        {"XRFA", "000059"},
-        {"L", "1234.5"},
-        {"W", "012.5"},
-        {"Wa", "    12.375"},
-        {"T", "+15.5"},
-        {"VR", "00012345"},
-        {"VT", "00012000"},
-        {"VG", "+00005000"},
-        {"AP", "0"},
-        {"AW", "0"},
-        {"Ab", "  0"},
-        {"Ac", "  0"},
-        {"Ad", "  0"},
-        {"Al", "00000"},
-        {"Am", "00000"},
-        {"Ap", "0"},
-        {"DP2", "01200"},
-        {"DM2", "812.34"},
-        {"DR2", "815.10"},
-        {"DT2", "+12.345"},
-        {"ADP", "0"},
-        {"DP1", "00100"},
-        {"DM1", "998.00"},
-        {"DR1", "999.10"},
-        {"DT1", "+11.000"},
-        {"ADS", "0"},
-        {"Dl", "+ 12345=- 00012=  7"},
-        {"Dm", "+ 12345=- 00012=  7"},
-        {"Ds", "  123.4=+12.5"},
-        {"RTTp", "  1"},
-        {"Dp", "+   1.2345=-12.5"},
-        {"TPt", "03=  200$  400$  600"},
-        {"TVt", "03=+ 12.50$-  1.25$+  3.00"},
-    };
-    for (const char letter : {'a', 'b', 'c', 'd', 'l', 'm', 's', 'p', 't'}) {
-        const QByteArray x(1, letter);
-        a.insert("S" + x, "00");
-        a.insert("XRFB" + x, "4");
-        a.insert("XRFF" + x, "3");
-        a.insert("DA" + x, "000059");
-        a.insert("L" + x, "  1234.567");
-    }
-    return a;
-}
-
-QByteArray Mnemonic(QByteArray line) {
-    static const QByteArray tankField = QByteArray(" ") + QByteArray::number(kTank);
-    const qsizetype at = line.indexOf(tankField);
-    if (at >= 0)
-        line.remove(at, tankField.size());
-    return line;
+QByteArray Mnemonic(const QByteArray& line) {
+    return ValueMnemonic(line, kTank);
 }
 
 // The page over the request engine on an in-memory port; the far side answers from a table.
@@ -266,7 +210,7 @@ private slots:
         QCOMPARE(f.firstCycle.value(last + 1), next);
     }
 
-    // Any other failure goes to the host, and polling goes on all the same.
+    // Any other failure goes to the host. Polling pauses until the host has shown it, then goes on.
     void otherFailuresAreReportedAndPollingGoesOn() {
         TPageFixture f(4.26, 0, {"VR=ERROR 5"});
         QVERIFY(f.RunOneCycle());
@@ -274,8 +218,19 @@ private slots:
         QCOMPARE(f.done, 0);
         QCOMPARE(f.engine.LastError(), 5);
         QCOMPARE(f.Sent().last(), QByteArray("VR"));
+        QVERIFY(!f.page.RefreshPending());
+        f.page.ResumeAfterFailure();
         QVERIFY(f.page.RefreshPending());
         QTRY_COMPARE(f.Sent().count("Z1"), 2);
+    }
+
+    // A page that was left meanwhile stays quiet.
+    void noResumeAfterLeaving() {
+        TPageFixture f(4.26, 0, {"VR=ERROR 5"});
+        QVERIFY(f.RunOneCycle());
+        f.page.LeavePage();
+        f.page.ResumeAfterFailure();
+        QVERIFY(!f.page.RefreshPending());
     }
 
     // A host that leaves the page while it hears of a cycle's end or failure (the message box of a
