@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QSerialPort>
 
+#include "IODevicePort.h"
 #include "PtyPeer.h"
 #include "ScriptedPort.h"
 #include "unitTamoServiceProtokoll.h"

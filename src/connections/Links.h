@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "CommPort.h"
+#include "IODevicePort.h"
 #include "ConnectionTexts.h"
 
 class QSerialPort;

@@ -8,6 +8,7 @@
 #include "FormTamoSetup.h"
 #include "FrameAktuelleMesswerte.h"
 #include "FrameTanknummer.h"
+#include "IODevicePort.h"
 #include "PtyPeer.h"
 #include "ScriptedControlUnit.h"
 #include "ValueAnswers.h"

@@ -1,6 +1,6 @@
 #include "unitLanguageDispatcher.h"
 
-#include "TamoServiceprotoDefinitions.h"
+#include "TamoException.h"
 
 TLanguageDispatcher& TLanguageDispatcher::Instance() {
     static TLanguageDispatcher dispatcher;

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include "TamoServiceprotoDefinitions.h"
+#include "TamoException.h"
 
 namespace TamoLanguage {
 

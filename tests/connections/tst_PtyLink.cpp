@@ -2,6 +2,7 @@
 #include <QSerialPort>
 #include <QtTest>
 
+#include "IODevicePort.h"
 #include "PtyPeer.h"
 #include "unitTamoServiceProtokoll.h"
 

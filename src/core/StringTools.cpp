@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "TamoServiceprotoDefinitions.h"
+#include "TamoException.h"
 
 namespace StringTools {
 

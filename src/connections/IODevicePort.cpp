@@ -1,4 +1,4 @@
-#include "CommPort.h"
+#include "IODevicePort.h"
 
 #include <QAbstractSocket>
 #include <QSerialPort>
