@@ -1,18 +1,12 @@
 #pragma once
 
 #include <QWidget>
-#include <cmath>
 #include <functional>
 
+#include "FirmwareVersion.h"
 #include "unitTankChartErrors.h"
 
 class TTamoServiceProtokoll;
-
-// Firmware versions are numbers with two decimals. Compared in hundredths, so that a version parsed
-// from "4.09" always counts as 4.09 whatever the last binary digit of either number.
-inline bool FirmwareAtLeast(double version, double threshold) {
-    return std::llround(version * 100.0) >= std::llround(threshold * 100.0);
-}
 
 // What the main window (and a dialog that hosts a page frame) asks of a page. Transfers are
 // asynchronous: StartReading and WriteChanges return at once and end later with OnTransferDone or
