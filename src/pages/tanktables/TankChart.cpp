@@ -16,9 +16,33 @@ long double CutToRange(long double value, qint64 low, qint64 high) {
     return value;
 }
 
+// A whole number within the limits as an integer. It passes through double, which holds it exactly
+// and converts without switching the extended unit's rounding mode.
+qint64 WholeNumber(long double value) {
+    return static_cast<qint64>(static_cast<double>(value));
+}
+
 }  // namespace
 
-TTankChart::TTankChart(QObject* parent) : QObject(parent) {}
+TTankChart::TTankChart(QObject* parent) : QObject(parent) {
+    UpdateLimits();
+}
+
+void TTankChart::SetFirmwareVersion(double version) {
+    m_firmware = version;
+    UpdateLimits();
+}
+
+void TTankChart::SetTableType(int type) {
+    m_tableType = type;
+    UpdateLimits();
+}
+
+void TTankChart::UpdateLimits() {
+    m_maxRows = MaxTankChartRows(m_tableType, m_firmware);
+    m_levelLimit = LevelLimit(m_firmware);
+    m_rawVolumeLimit = RawVolumeLimit(m_firmware);
+}
 
 void TTankChart::SetVolumeUnit(int unit) {
     if (unit == m_volumeUnit)
@@ -34,10 +58,6 @@ double TTankChart::DisplayFactor() const {
 
 int TTankChart::VolumeDecimals() const {
     return m_volumeUnit == TankChart::kUnitCubicMetres ? 1 : 0;
-}
-
-int TTankChart::MaxRows() const {
-    return MaxTankChartRows(m_tableType, m_firmware);
 }
 
 QString TTankChart::LevelText(int index, const QLocale& locale) const {
@@ -93,18 +113,15 @@ int TTankChart::DescentsAt(int first, int last) const {
 
 std::optional<int> TTankChart::InsertRow(long double level, long double shownVolume) {
     // Cut before the conversion to an integer, so that no value can overflow on the way.
-    const qint64 levelLimit = LevelLimit(m_firmware);
-    const qint64 volumeLimit = RawVolumeLimit(m_firmware);
-    const auto wholeLevel = static_cast<qint64>(RoundHalfAway(CutToRange(level, 0, levelLimit)));
-    const auto raw = static_cast<qint64>(CutToRange(RawFromShown(shownVolume), 0, volumeLimit));
-    return InsertRawRow(wholeLevel, raw);
+    return InsertRawRow(WholeNumber(RoundHalfAway(CutToRange(level, 0, m_levelLimit))),
+                        WholeNumber(CutToRange(RawFromShown(shownVolume), 0, m_rawVolumeLimit)));
 }
 
 std::optional<int> TTankChart::InsertRawRow(qint64 level, qint64 rawVolume) {
-    level = std::clamp<qint64>(level, 0, LevelLimit(m_firmware));
+    level = std::clamp<qint64>(level, 0, m_levelLimit);
     // The limit is that of the raw number: in m³ a cut of the shown volume would let ten times the
     // largest volume of the request into the table.
-    rawVolume = std::clamp<qint64>(rawVolume, 0, RawVolumeLimit(m_firmware));
+    rawVolume = std::clamp<qint64>(rawVolume, 0, m_rawVolumeLimit);
 
     const int max = MaxRows();
     const int at = FirstRowAtOrAbove(level);

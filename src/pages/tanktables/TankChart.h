@@ -32,9 +32,9 @@ public:
     explicit TTankChart(QObject* parent = nullptr);
 
     // The settings take effect for later edits; rows already held are not changed.
-    void SetFirmwareVersion(double version) { m_firmware = version; }
+    void SetFirmwareVersion(double version);
     double FirmwareVersion() const { return m_firmware; }
-    void SetTableType(int type) { m_tableType = type; }
+    void SetTableType(int type);
     int TableType() const { return m_tableType; }
     // Keeps the raw numbers: the shown volumes follow the new factor.
     void SetVolumeUnit(int unit);
@@ -42,7 +42,7 @@ public:
     double DisplayFactor() const;
     int VolumeDecimals() const;
     // MaxTankChartRows for the table type and firmware.
-    int MaxRows() const;
+    int MaxRows() const { return m_maxRows; }
 
     int RowCount() const { return int(m_rows.size()); }
     bool IsEmpty() const { return m_rows.empty(); }
@@ -116,9 +116,15 @@ private:
     // level; rows read from a control unit may.
     int DescentsAt(int first, int last) const;
 
+    void UpdateLimits();
+
     std::vector<TRow> m_rows;
     double m_firmware = 1.0;
     int m_tableType = 1;
+    // Follow from firmware and type; kept so that bulk insertions do not work them out per row.
+    int m_maxRows = 0;
+    qint64 m_levelLimit = 0;
+    qint64 m_rawVolumeLimit = 0;
     int m_volumeUnit = 0;
     int m_bulkDepth = 0;
     // Neighbouring rows out of order. While there are none the rows are searched by halving.

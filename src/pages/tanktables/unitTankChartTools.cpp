@@ -26,13 +26,15 @@ TChartNumber InterpolatedVolume(const TTankChartPoints& points, size_t at, TChar
     return below.volume + (above.volume - below.volume) / (above.level - below.level) * (c - below.level);
 }
 
-// VolumeAtLevel for a point list and a way to find the first point at or above c.
+// VolumeAtLevel for a point list, its rounded last level, and a way to find the first point at or
+// above c.
 template <typename TFindAt>
-TChartNumber VolumeAt(const TTankChartPoints& points, TChartNumber c, bool oneDecimal, TFindAt findAt) {
+TChartNumber VolumeAt(const TTankChartPoints& points, TChartNumber lastLevel, TChartNumber c, bool oneDecimal,
+                      TFindAt findAt) {
     TChartNumber volume = 0;
     if (points.empty())
         volume = 0;
-    else if (c >= RoundHalfAway(points.back().level))
+    else if (c >= lastLevel)
         volume = points.back().volume;
     else if (points.size() < 2)
         volume = 0;
@@ -99,8 +101,10 @@ QString InvalidTankTableTypeMessage(int received) {
 // Point lists
 
 void SortByLevel(TTankChartPoints& points) {
-    std::stable_sort(points.begin(), points.end(),
-                     [](const TankChartRow& a, const TankChartRow& b) { return a.level < b.level; });
+    const auto byLevel = [](const TankChartRow& a, const TankChartRow& b) { return a.level < b.level; };
+    // Strapping files come in order as a rule; looking costs less than sorting.
+    if (!std::is_sorted(points.begin(), points.end(), byLevel))
+        std::stable_sort(points.begin(), points.end(), byLevel);
 }
 
 void EnsureZeroRow(TTankChartPoints& points) {
@@ -118,7 +122,8 @@ bool RemoveDuplicateLevels(TTankChartPoints& points) {
 }
 
 TChartNumber VolumeAtLevel(const TTankChartPoints& points, TChartNumber level, bool oneDecimal) {
-    return VolumeAt(points, level, oneDecimal, [&] {
+    const TChartNumber lastLevel = points.empty() ? 0 : RoundHalfAway(points.back().level);
+    return VolumeAt(points, lastLevel, level, oneDecimal, [&] {
         const auto it =
             std::lower_bound(points.begin(), points.end(), level,
                              [](const TankChartRow& row, TChartNumber c) { return row.level < c; });
@@ -131,7 +136,8 @@ void ResampleFixedDistance(TTankChartPoints points, bool oneDecimal, TPointSourc
     EnsureZeroRow(points);
     RemoveDuplicateLevels(points);
     const TChartNumber last = points.back().level;
-    const int rows = RowsBelowLevel(source == TPointSource::File ? RoundHalfAway(last) : last);
+    const TChartNumber roundedLast = RoundHalfAway(last);
+    const int rows = RowsBelowLevel(source == TPointSource::File ? roundedLast : last);
 
     // The levels only grow, so the first point at or above each of them is found by moving on.
     TTankChart::TBulkChange bulk(table);
@@ -139,7 +145,7 @@ void ResampleFixedDistance(TTankChartPoints points, bool oneDecimal, TPointSourc
     for (int k = 1; k <= rows; ++k) {
         const TChartNumber level = TChartNumber(k) * TankChart::kRowPitchMm;
         while (cursor < points.size() && points[cursor].level < level) ++cursor;
-        table.InsertRow(level, VolumeAt(points, level, oneDecimal, [cursor] { return cursor; }));
+        table.InsertRow(level, VolumeAt(points, roundedLast, level, oneDecimal, [cursor] { return cursor; }));
     }
 }
 
