@@ -4,6 +4,7 @@
 #include <QLoggingCategory>
 #include <cmath>
 
+#include "FirmwareVersion.h"
 #include "StringTools.h"
 
 Q_LOGGING_CATEGORY(lcProtocol, "tamo.protocol")
@@ -537,6 +538,5 @@ double TTamoServiceProtokoll::ParseVersionNumber(const QString& text) {
 }
 
 bool TTamoServiceProtokoll::SoftwareAtLeast(double version) const {
-    // Versions are numbers with two decimals; compare in hundredths so that 4.2 >= 4.20 holds exactly.
-    return std::llround(m_Image->SoftwareVersion * 100.0) >= std::llround(version * 100.0);
+    return FirmwareAtLeast(m_Image->SoftwareVersion, version);
 }

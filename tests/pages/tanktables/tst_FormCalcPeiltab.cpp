@@ -10,34 +10,14 @@
 
 #include "FormCalcPeiltab.h"
 #include "NumberEdit.h"
+#include "WidgetTesting.h"
 #include "unitLanguageDispatcher.h"
 #include "unitMessageDialogs.h"
 
 namespace {
 
-template <typename T>
-T* Control(QWidget* window, const char* name) {
-    T* control = window->findChild<T*>(QLatin1String(name));
-    if (!control)
-        qFatal("control %s missing", name);
-    return control;
-}
-
 TNumberEdit* Edit(QWidget* window, const char* name) {
     return Control<TNumberEdit>(window, name);
-}
-
-// Runs `answer` on the modal calculation dialog as soon as it is open.
-void WhenOpen(std::function<void(TfrmCalcPeiltab*)> answer) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
-        if (auto* dialog = qobject_cast<TfrmCalcPeiltab*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            answer(dialog);
-        }
-    });
-    poll->start(1);
 }
 
 void Type(TNumberEdit* edit, const QString& text) {
@@ -381,7 +361,7 @@ private slots:
         TLanguageDispatcher::Instance().SetActiveLanguage(language);
         QString seenTitle;
         QStringList seenTabs;
-        WhenOpen([&](TfrmCalcPeiltab* dialog) {
+        WhenOpen<TfrmCalcPeiltab>([&](TfrmCalcPeiltab* dialog) {
             seenTitle = dialog->windowTitle();
             auto* pages = Control<QTabWidget>(dialog, "pgctrlTankform");
             seenTabs = QStringList{pages->tabText(0), pages->tabText(1)};
