@@ -10,6 +10,7 @@
 #include "AutodetectScan.h"
 #include "ConnectionMessage.h"
 #include "PortFarm.h"
+#include "WidgetTesting.h"
 
 // Answers the frames' message boxes without a modal box and keeps what they said.
 struct TMessageRecorder {
@@ -22,14 +23,6 @@ struct TMessageRecorder {
     }
     ~TMessageRecorder() { ConnectionMessage::SetHook(std::move(previous)); }
 };
-
-template <typename T>
-T* Control(QWidget* window, const char* name) {
-    T* control = window->findChild<T*>(QLatin1String(name));
-    if (!control)
-        qFatal("control %s missing", name);
-    return control;
-}
 
 inline QStringList Items(const QComboBox* list) {
     QStringList items;

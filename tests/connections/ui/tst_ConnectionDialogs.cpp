@@ -12,24 +12,6 @@
 #include "unitLanguageDispatcher.h"
 #include "unitTranslationTable.h"
 
-namespace {
-
-// Runs `answer` on the modal dialog of type T as soon as it is open.
-template <typename T>
-void WhenOpen(std::function<void(T*)> answer) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            answer(dialog);
-        }
-    });
-    poll->start(TConnectController::kProceedDelayMs);
-}
-
-}  // namespace
-
 class TstConnectionDialogs : public QObject {
     Q_OBJECT
 private slots:
@@ -72,14 +54,16 @@ private slots:
         TLanguageDispatcher::Instance().SetActiveLanguage(language);
         QStringList seen;
         QString title;
-        WhenOpen<TfrmEditComSettings>([&](TfrmEditComSettings* dialog) {
-            title = dialog->windowTitle();
-            for (const char* name : {"cmbxBaudrate", "cmbxDatabits", "cmbxParity", "cmbxStopbits"})
-                seen.append(Control<QComboBox>(dialog, name)->currentText());
-            if (parity >= 0)
-                Control<QComboBox>(dialog, "cmbxParity")->setCurrentIndex(parity);
-            QTest::mouseClick(Control<QPushButton>(dialog, ok ? "btnOK" : "btnCancel"), Qt::LeftButton);
-        });
+        WhenOpen<TfrmEditComSettings>(
+            [&](TfrmEditComSettings* dialog) {
+                title = dialog->windowTitle();
+                for (const char* name : {"cmbxBaudrate", "cmbxDatabits", "cmbxParity", "cmbxStopbits"})
+                    seen.append(Control<QComboBox>(dialog, name)->currentText());
+                if (parity >= 0)
+                    Control<QComboBox>(dialog, "cmbxParity")->setCurrentIndex(parity);
+                QTest::mouseClick(Control<QPushButton>(dialog, ok ? "btnOK" : "btnCancel"), Qt::LeftButton);
+            },
+            TConnectController::kProceedDelayMs);
         QCOMPARE(EditComSettings("Host port", settings), ok);
         QCOMPARE(title, "Host port");
         QCOMPARE(seen, shown);
@@ -134,16 +118,18 @@ private slots:
         constexpr int kLongWatchdogMs = 60000;
         ShortenScan(dialog.Scan(), cancel.isEmpty() ? 600 : kLongWatchdogMs);
         QString title;
-        WhenOpen<TfrmAutodetect>([&](TfrmAutodetect* open) {
-            title = open->windowTitle();
-            if (cancel.isEmpty())
-                return;
-            QTRY_COMPARE(farm.peers[0]->Lines.size(), 1);
-            if (cancel == "button")
-                QTest::mouseClick(Control<QPushButton>(open, "ButtonAbbrechen"), Qt::LeftButton);
-            else
-                QTest::keyClick(open, Qt::Key_Escape);
-        });
+        WhenOpen<TfrmAutodetect>(
+            [&](TfrmAutodetect* open) {
+                title = open->windowTitle();
+                if (cancel.isEmpty())
+                    return;
+                QTRY_COMPARE(farm.peers[0]->Lines.size(), 1);
+                if (cancel == "button")
+                    QTest::mouseClick(Control<QPushButton>(open, "ButtonAbbrechen"), Qt::LeftButton);
+                else
+                    QTest::keyClick(open, Qt::Key_Escape);
+            },
+            TConnectController::kProceedDelayMs);
 
         QString thrown;
         int returned = 0;

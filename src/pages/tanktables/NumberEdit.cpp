@@ -1,0 +1,94 @@
+#include "NumberEdit.h"
+
+#include <QKeyEvent>
+#include <algorithm>
+#include <cmath>
+
+TNumberEdit::TNumberEdit(QWidget* parent) : QLineEdit(parent) {
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setValidator(new TValidator(this));
+    connect(this, &QLineEdit::editingFinished, this, &TNumberEdit::CutToRange);
+}
+
+QLocale TNumberEdit::NumberLocale() const {
+    QLocale numbers = locale();
+    numbers.setNumberOptions(QLocale::OmitGroupSeparator);
+    return numbers;
+}
+
+QString TNumberEdit::Format(double value) const {
+    return NumberLocale().toString(value, 'f', m_decimals);
+}
+
+void TNumberEdit::SetDecimals(int decimals) {
+    if (decimals == m_decimals)
+        return;
+    const bool empty = text().isEmpty();
+    const double value = Value();
+    m_decimals = decimals;
+    if (!empty)
+        setText(Format(std::clamp(value, m_minimum, m_maximum)));
+}
+
+void TNumberEdit::SetRange(double minimum, double maximum) {
+    m_minimum = minimum;
+    m_maximum = std::max(minimum, maximum);
+    CutToRange();
+}
+
+double TNumberEdit::Value() const {
+    bool ok = false;
+    const double value = NumberLocale().toDouble(text(), &ok);
+    return ok && std::isfinite(value) ? value : 0.0;
+}
+
+void TNumberEdit::SetValue(double value) {
+    setText(Format(std::clamp(value, m_minimum, m_maximum)));
+}
+
+void TNumberEdit::CutToRange() {
+    // An empty field stays empty: a value the user never gave is not made up here.
+    if (text().isEmpty())
+        return;
+    const double value = Value();
+    const double cut = std::clamp(value, m_minimum, m_maximum);
+    // Only a value that changes is rewritten, so that what the user typed stays as typed.
+    if (cut != value)
+        setText(Format(cut));
+}
+
+void TNumberEdit::SetGreyedReadOnly(bool on) {
+    setReadOnly(on);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, on ? colours.color(QPalette::Window) : QPalette().color(QPalette::Base));
+    setPalette(colours);
+}
+
+void TNumberEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        CutToRange();
+        event->accept();
+        emit EnterPressed();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+QValidator::State TNumberEdit::TValidator::validate(QString& input, int& position) const {
+    Q_UNUSED(position);
+    const QChar separator = m_edit->NumberLocale().decimalPoint().at(0);
+    int separators = 0;
+    int decimals = 0;
+    for (const QChar c : input) {
+        if (c == separator && m_edit->m_decimals > 0) {
+            if (++separators > 1)
+                return Invalid;
+        } else if (c.isDigit() && c.unicode() < 128) {
+            if (separators > 0 && ++decimals > m_edit->m_decimals)
+                return Invalid;
+        } else {
+            return Invalid;
+        }
+    }
+    return Acceptable;
+}
