@@ -1,0 +1,389 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+#include "DataModLanguage.h"
+#include "FileVersion.h"
+#include "FormExceptionReport.h"
+#include "FormLogView.h"
+#include "PortTrace.h"
+#include "TamoServiceprotoDefinitions.h"
+#include "unitCallStack.h"
+#include "unitDiagnostics.h"
+#include "unitLogFile.h"
+#include "unitMessageDialogs.h"
+#include "unitTamoApplication.h"
+#include "unit_About.h"
+
+namespace {
+int g_throwLine = 0;
+}
+
+// A page that reads its values from a timer, as the pages of the main window do; what the read throws
+// is up to the test.
+class TTestPage : public QWidget {
+public:
+    enum TFault { OwnException, StandardException, SilentCancel };
+
+    TTestPage() {
+        setObjectName("frmTestPage");
+        tmrRefresh = new QTimer(this);
+        tmrRefresh->setObjectName("tmrRefresh");
+        tmrRefresh->setSingleShot(true);
+        connect(tmrRefresh, &QTimer::timeout, this, &TTestPage::ReadNextValue);
+    }
+
+    void Fail(TFault fault, const QString& message) {
+        m_fault = fault;
+        m_message = message;
+        tmrRefresh->start(0);
+    }
+
+    __attribute__((noinline)) void ReadNextValue() {
+        switch (m_fault) {
+            case OwnException:
+                g_throwLine = __LINE__ + 1;
+                throw ETamoProtException(m_message);
+            case StandardException:
+                g_throwLine = __LINE__ + 1;
+                throw std::runtime_error(m_message.toStdString());
+            case SilentCancel:
+                throw Exception(kSilentCancelMessage);
+        }
+    }
+
+    QTimer* tmrRefresh;
+
+private:
+    TFault m_fault = OwnException;
+    QString m_message;
+};
+
+namespace {
+
+template <typename T>
+T* Control(QWidget* window, const char* name) {
+    T* control = window->findChild<T*>(name);
+    if (!control)
+        qFatal("control %s missing", name);
+    return control;
+}
+
+QString FieldText(QWidget* window, const char* name) {
+    return Control<QLineEdit>(window, name)->text();
+}
+
+QString FileText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// What the report dialog showed when it came up.
+struct TShownReport {
+    QString Type;
+    QString Message;
+    QMap<QString, QString> Fields;
+    bool LogFileEnabled = false;
+    bool DetailsShown = true;
+};
+
+// Runs `answer` on the first modal window of type T as soon as it is up.
+template <typename T>
+void AnswerModal(std::function<void(T&)> answer) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
+        if (auto* window = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            answer(*window);
+        }
+    });
+    poll->start(10);
+}
+
+}  // namespace
+
+class TstExceptionReport : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        QVERIFY(m_home.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_home.path());
+        m_languages = new TdtmdlLanguage(this);
+        SetMessageBoxHook([this](QMessageBox& box) {
+            m_boxes << box.text();
+            m_icons << box.icon();
+            return QMessageBox::Ok;
+        });
+    }
+
+    void init() {
+        m_folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_folder->isValid());
+        m_boxes.clear();
+        m_icons.clear();
+        m_reports.clear();
+        TdtmdlLanguage::SetActiveLanguage(TamoLanguage::English);
+        TfrmExceptionReport::SetShowHook([this](TfrmExceptionReport& dialog) {
+            TShownReport shown;
+            shown.Type = Control<QLabel>(&dialog, "lblExceptionType")->text();
+            shown.Message = Control<QPlainTextEdit>(&dialog, "memMessage")->toPlainText();
+            for (const char* name : {"edtPath", "edtVersion", "edtUnit", "edtLine", "edtClass", "edtMethod",
+                                     "edtAddress", "edtSenderClass", "edtSenderName"})
+                shown.Fields[name] = FieldText(&dialog, name);
+            shown.LogFileEnabled = Control<QPushButton>(&dialog, "btnLogFile")->isEnabled();
+            shown.DetailsShown = dialog.DetailsShown();
+            m_reports << shown;
+            if (m_onReport)
+                m_onReport(dialog);
+        });
+    }
+
+    void cleanup() {
+        TfrmExceptionReport::SetShowHook({});
+        TfrmExceptionReport::SetPrintSetupHook({});
+        m_onReport = {};
+    }
+
+    void reportFromPageTimer_data() {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("own exception") << int(TTestPage::OwnException) << "ETamoProtException";
+        QTest::newRow("standard exception") << int(TTestPage::StandardException) << "std::runtime_error";
+    }
+    // The whole road: a page's timer throws, the application stops the exception, the report shows it
+    // with the place where it was thrown, and the log has it at once.
+    void reportFromPageTimer() {
+        QFETCH(int, fault);
+        QFETCH(QString, type);
+        TDiagnostics diagnostics({"/debug", "/logfile"}, m_folder->path());
+        QVERIFY(diagnostics.Log());
+        TTestPage page;
+        page.Fail(TTestPage::TFault(fault), "Illegal Parameter - TankNum");
+        QTRY_COMPARE(m_reports.size(), 1);
+
+        const TShownReport& shown = m_reports.constFirst();
+        QCOMPARE(shown.Type, type);
+        QCOMPARE(shown.Message, "Illegal Parameter - TankNum");
+        QVERIFY(!shown.DetailsShown);
+        QVERIFY(shown.LogFileEnabled);
+        QCOMPARE(shown.Fields["edtPath"], QCoreApplication::applicationFilePath());
+        QCOMPARE(shown.Fields["edtVersion"], GetFileVersionText({}, true));
+        QCOMPARE(shown.Fields["edtSenderClass"], "QTimer");
+        QCOMPARE(shown.Fields["edtSenderName"], "tmrRefresh");
+        if (CallStack::CanResolveNames()) {
+            QCOMPARE(shown.Fields["edtMethod"], "ReadNextValue");
+            QCOMPARE(shown.Fields["edtClass"], "TTestPage");
+            QCOMPARE(shown.Fields["edtUnit"], "tst_ExceptionReport.cpp");
+            QCOMPARE(shown.Fields["edtLine"], QString::number(g_throwLine));
+            QVERIFY(shown.Fields["edtAddress"].startsWith("0x"));
+        }
+        QVERIFY(m_boxes.isEmpty());
+
+        const QString log = FileText(diagnostics.Log()->FilePath());
+        QVERIFY(log.contains("[ EXCEPT ] Type         : " + type));
+        QVERIFY(log.contains("Sender Name  : tmrRefresh"));
+        QVERIFY(log.contains("Message      : Illegal Parameter - TankNum"));
+        if (CallStack::CanResolveNames()) {
+            QVERIFY(log.contains("Function     : ReadNextValue"));
+            QVERIFY(log.contains("Call Stack   : #0  0x"));
+        }
+    }
+
+    void switchedOff_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("logged");
+        QTest::newRow("neither") << QStringList{} << false;
+        QTest::newRow("log without report") << QStringList{"/LOGFILE", "/NODEBUG"} << true;
+        QTest::newRow("report switched off again") << QStringList{"/DEBUG", "/nodebug"} << false;
+    }
+    // Without the report, the application's standard error box shows the exception.
+    void switchedOff() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, logged);
+        TDiagnostics diagnostics(arguments, m_folder->path());
+        TTestPage page;
+        page.Fail(TTestPage::OwnException, "Port busy");
+        QTRY_COMPARE(m_boxes.size(), 1);
+        QCOMPARE(m_boxes.constFirst(), "Port busy");
+        QCOMPARE(m_icons.constFirst(), QMessageBox::Critical);
+        QVERIFY(m_reports.isEmpty());
+        QCOMPARE(diagnostics.Log() != nullptr, logged);
+        const QString logPath = m_folder->filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName() + ".log");
+        QCOMPARE(QFileInfo::exists(logPath), logged);
+        if (logged)
+            QVERIFY(FileText(logPath).contains("[ EXCEPT ] Type         : ETamoProtException"));
+    }
+
+    void silentCancelIsNotReported() {
+        TDiagnostics diagnostics({"/DEBUG", "/LOGFILE"}, m_folder->path());
+        TTestPage page;
+        page.Fail(TTestPage::SilentCancel, {});
+        QTRY_VERIFY(!page.tmrRefresh->isActive());
+        QCoreApplication::processEvents();
+        QVERIFY(m_reports.isEmpty());
+        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(!FileText(diagnostics.Log()->FilePath()).contains("EXCEPT"));
+    }
+
+    // The report shows no secret, and the log keeps none.
+    void secretsMasked() {
+        TDiagnostics diagnostics({"/DEBUG", "/LOGFILE"}, m_folder->path());
+        TTestPage page;
+        page.Fail(TTestPage::OwnException, "no answer to Z4=4711\nkey 0A1B2C-3D4E5F-6A7B8C-9D0E1F");
+        QTRY_COMPARE(m_reports.size(), 1);
+        QCOMPARE(m_reports.constFirst().Message, "no answer to Z4=***\nkey ******-******-******-******");
+        const QString log = FileText(diagnostics.Log()->FilePath());
+        QVERIFY(log.contains("Z4=***"));
+        QVERIFY(!log.contains("4711"));
+        QVERIFY(!log.contains("3D4E5F"));
+    }
+
+    // "Details" opens the lower part and the dialog grows by it; the second click shrinks it back.
+    void detailsGrowAndShrink() {
+        TfrmExceptionReport dialog(Description(), nullptr);
+        dialog.show();
+        auto* details = Control<QPushButton>(&dialog, "btnDetails");
+        QCOMPARE(details->text(), "&Details >>");
+        QVERIFY(!Control<QPushButton>(&dialog, "btnLogFile")->isEnabled());
+        const int collapsed = dialog.height();
+        details->click();
+        QVERIFY(dialog.DetailsShown());
+        QTRY_VERIFY(dialog.height() > collapsed);
+        QCOMPARE(details->text(), "&Details <<");
+        details->click();
+        QTRY_COMPARE(dialog.height(), collapsed);
+        TdtmdlLanguage::SetActiveLanguage(TamoLanguage::German);
+        QCOMPARE(Control<QPushButton>(&dialog, "btnPrint")->text(), "&Drucken");
+        QCOMPARE(details->text(), "&Details >>");
+        QCOMPARE(dialog.windowTitle(), kApplicationTitle);
+    }
+
+    void callStackAndLogWindows() {
+        TDiagnostics diagnostics({"/DEBUG", "/LOGFILE"}, m_folder->path());
+        QString logShown;
+        m_onReport = [&](TfrmExceptionReport& dialog) {
+            dialog.SetDetailsShown(true);
+            Control<QPushButton>(&dialog, "btnCallStack")->click();
+            AnswerModal<TfrmLogView>([&](TfrmLogView& view) {
+                logShown = view.Text();
+                view.accept();
+            });
+            Control<QPushButton>(&dialog, "btnLogFile")->click();
+        };
+        TTestPage page;
+        page.Fail(TTestPage::OwnException, "shown twice");
+        QTRY_COMPARE(m_reports.size(), 1);
+        QCOMPARE(m_boxes.size(), 1);
+        if (CallStack::CanResolveNames())
+            QVERIFY2(m_boxes.constFirst().startsWith("#0  0x") && m_boxes.constFirst().contains("ReadNextValue"),
+                     qPrintable(m_boxes.constFirst()));
+        QVERIFY(logShown.contains("START LOGGING"));
+        QVERIFY(logShown.contains("Message      : shown twice"));
+    }
+
+    // Print goes through the printer the print dialog set up; here a PDF file, read back as text.
+    void printToPdf() {
+        const QString pdf = m_folder->filePath("report.pdf");
+        TfrmExceptionReport::SetPrintSetupHook([&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+        TfrmExceptionReport dialog(Description(), nullptr);
+        dialog.SetDetailsShown(true);
+        Control<QPushButton>(&dialog, "btnPrint")->click();
+        QVERIFY(m_boxes.isEmpty());
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.read(5) == "%PDF-");
+#ifdef PDFTOTEXT
+        QProcess reader;
+        reader.start(PDFTOTEXT, {pdf, "-"});
+        QVERIFY(reader.waitForFinished());
+        const QString text = QString::fromUtf8(reader.readAllStandardOutput());
+        for (const QString& expected : {"This module has encounter the following error:", "ETamoProtException",
+                                        "No answer from the control unit", "PollTerminal", "FrameX.cpp",
+                                        "Execution Informations"})
+            QVERIFY2(text.contains(expected), qPrintable(expected + " missing in:\n" + text));
+        QCOMPARE(text.count('\f'), 1);
+#endif
+    }
+
+    // A fault while the report is built or shown is told in a message and logged.
+    void faultWhileDisplaying() {
+        TDiagnostics diagnostics({"/DEBUG", "/LOGFILE"}, m_folder->path());
+        m_onReport = [](TfrmExceptionReport&) { throw std::runtime_error("no screen"); };
+        TTestPage page;
+        page.Fail(TTestPage::OwnException, "first");
+        QTRY_COMPARE(m_boxes.size(), 1);
+        QCOMPARE(m_boxes.constFirst(), "Error on displaying Exception : no screen");
+        QVERIFY(FileText(diagnostics.Log()->FilePath()).contains("[ INFO   ] Error on displaying Exception : no screen"));
+    }
+
+    void startFailureTold() {
+        QSettings().setValue(TdtmdlLanguage::kLanguageSetting, TamoLanguage::German - 1);
+        const QString logPath = m_folder->filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName() + ".log");
+        QVERIFY(QDir().mkpath(logPath));
+        TdtmdlLanguage::SetActiveLanguage(TamoLanguage::Default);
+        TDiagnostics diagnostics({"/LOGFILE"}, m_folder->path());
+        QSettings().remove(TdtmdlLanguage::kLanguageSetting);
+        QVERIFY(!diagnostics.Log());
+        // The stored language is the user's even before it is active.
+        QCOMPARE(m_boxes, QStringList{"Fehler beim Starten der Protokollierung " + logPath +
+                                      "\nDie Aufzeichnung ist ausgeschaltet..."});
+        QCOMPARE(m_icons.constFirst(), QMessageBox::Warning);
+    }
+
+    // The port trace follows the log, and the About box names the folder.
+    void folderInAboutBox() {
+        TDiagnostics diagnostics({}, m_folder->path());
+        QCOMPARE(PortTrace::Directory(), m_folder->path());
+        Tfrm_About about;
+        const QString text = Control<QLabel>(&about, "lblDiagnosticsFolder")->text();
+        QCOMPARE(text, "Folder of the log file and trace:\n" + QDir::toNativeSeparators(m_folder->path()));
+    }
+
+private:
+    static TExceptionDescription Description() {
+        TExceptionDescription description;
+        description.Type = "ETamoProtException";
+        description.Message = "No answer from the control unit";
+        description.Unit = "FrameX.cpp";
+        description.Line = "120";
+        description.Class = "TfrmX";
+        description.Function = "PollTerminal";
+        description.Address = "0x0000000000401000";
+        description.SenderClass = "QTimer";
+        description.SenderName = "tmrPoll";
+        description.CallStack = "#0  0x0000000000401000 in TfrmX::PollTerminal() at FrameX.cpp:120";
+        return description;
+    }
+
+    QTemporaryDir m_home;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    TdtmdlLanguage* m_languages = nullptr;
+    QStringList m_boxes;
+    QList<QMessageBox::Icon> m_icons;
+    QList<TShownReport> m_reports;
+    std::function<void(TfrmExceptionReport&)> m_onReport;
+};
+
+int main(int argc, char* argv[]) {
+    TTamoApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("BRELOM"));
+    QCoreApplication::setApplicationName(QStringLiteral("TAMO-Setup"));
+    TstExceptionReport test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_ExceptionReport.moc"
