@@ -91,7 +91,11 @@ TOrigin Origin(const std::exception& error) {
     TOrigin origin;
     if (const std::optional<TRawStack> thrown = ThrowSites::Find(error)) {
         origin.Frames = CallStack::Resolve(*thrown);
-        origin.FaultFrame = origin.Frames.isEmpty() ? -1 : 0;
+        // Thrown inside the C++ runtime (std::vector::at): the place is where the program called it.
+        qsizetype fault = 0;
+        while (fault + 1 < origin.Frames.size() && IsRuntimeFrame(origin.Frames.at(fault)))
+            ++fault;
+        origin.FaultFrame = origin.Frames.isEmpty() ? -1 : fault;
         return origin;
     }
     const auto* own = dynamic_cast<const Exception*>(&error);

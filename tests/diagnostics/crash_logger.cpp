@@ -7,7 +7,8 @@
 #include "unitCrashHandler.h"
 #include "unitLogFile.h"
 
-__attribute__((noinline)) void WriteThroughNullPointer(int value) {
+// The sanitizers would stop the program before the fault: this one is meant to arrive.
+__attribute__((noinline, no_sanitize("address", "undefined"))) void WriteThroughNullPointer(int value) {
     volatile int* volatile target = nullptr;
     *target = value;
 }

@@ -158,6 +158,9 @@ private slots:
         ThrowSites::SetRecording(true);
         const TExceptionDescription description = CatchAndDescribe([] { ThrowFromLibrary({1, 2}); });
         QCOMPARE(description.Type, "std::out_of_range");
+        // The place is the first frame outside the runtime library, in the program's own code.
+        QVERIFY(description.Unit != TExceptionDescription::kUnknown);
+        QVERIFY(description.Function != TExceptionDescription::kUnknown);
         QVERIFY2(description.CallStack.contains("ThrowFromLibrary"), qPrintable(description.CallStack));
         QVERIFY(description.CallStack.contains(QString("tst_CallStack.cpp:%1").arg(g_throwLine)));
     }

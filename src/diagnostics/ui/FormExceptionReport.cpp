@@ -200,7 +200,8 @@ void TfrmExceptionReport::OnLogFileClicked() {
 }
 
 void TfrmExceptionReport::OnPrintClicked() {
-    QPrinter printer(QPrinter::HighResolution);
+    // At screen resolution the dialog goes onto the page one to one, and its texts stay text.
+    QPrinter printer(QPrinter::ScreenResolution);
     bool accepted = false;
     if (g_printSetupHook) {
         accepted = g_printSetupHook(printer);
@@ -224,9 +225,10 @@ bool TfrmExceptionReport::PrintTo(QPrinter& printer) {
         dialogLayout->activate();
     const QRectF page = printer.pageRect(QPrinter::DevicePixel);
     const QSize size = this->size();
-    // As large as the page allows, never distorted.
-    const qreal scale = std::min(page.width() / size.width(), page.height() / size.height());
-    painter.scale(scale, scale);
+    // Made smaller only where the page is too small, never distorted.
+    const qreal scale = std::min({1.0, page.width() / size.width(), page.height() / size.height()});
+    if (scale < 1.0)
+        painter.scale(scale, scale);
     render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
     return painter.end();
 }

@@ -22,6 +22,7 @@
 #include "unitLogFile.h"
 #include "unitMessageDialogs.h"
 #include "unitTamoApplication.h"
+#include "unitTranslationTable.h"
 #include "unit_About.h"
 
 namespace {
@@ -291,10 +292,14 @@ private slots:
         QVERIFY(logShown.contains("Message      : shown twice"));
     }
 
-    // Print goes through the printer the print dialog set up; here a PDF file, read back as text.
+    // Print goes through the printer the print dialog set up; here a PDF file. Its page, rendered
+    // again by an independent reader, must show the dialog with this exception's texts: the dark
+    // pixels of the message and the fields in the dialog's own picture are dark on the page as well.
     void printToPdf() {
         const QString pdf = m_folder->filePath("report.pdf");
+        int resolution = 0;
         TfrmExceptionReport::SetPrintSetupHook([&](QPrinter& printer) {
+            resolution = printer.resolution();
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
             return true;
@@ -306,16 +311,35 @@ private slots:
         QFile file(pdf);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.read(5) == "%PDF-");
-#ifdef PDFTOTEXT
-        QProcess reader;
-        reader.start(PDFTOTEXT, {pdf, "-"});
-        QVERIFY(reader.waitForFinished());
-        const QString text = QString::fromUtf8(reader.readAllStandardOutput());
-        for (const QString& expected : {"This module has encounter the following error:", "ETamoProtException",
-                                        "No answer from the control unit", "PollTerminal", "FrameX.cpp",
-                                        "Execution Informations"})
-            QVERIFY2(text.contains(expected), qPrintable(expected + " missing in:\n" + text));
-        QCOMPARE(text.count('\f'), 1);
+#ifdef PDFTOPPM
+        QProcess renderer;
+        const QString pagePrefix = m_folder->filePath("page");
+        renderer.start(PDFTOPPM, {"-r", QString::number(resolution), "-png", pdf, pagePrefix});
+        QVERIFY(renderer.waitForFinished(kRenderMs));
+        QCOMPARE(QDir(m_folder->path()).entryList({"page*.png"}).size(), 1);
+        const QImage page = QImage(m_folder->filePath(QDir(m_folder->path()).entryList({"page*.png"}).first()))
+                                .convertToFormat(QImage::Format_Grayscale8);
+        const QImage shown = dialog.grab().toImage().convertToFormat(QImage::Format_Grayscale8);
+        QList<QRect> texts;
+        for (const char* name : {"memMessage", "edtUnit", "edtClass", "edtMethod", "edtSenderName"}) {
+            const QWidget* field = Control<QWidget>(&dialog, name);
+            texts << QRect(field->mapTo(&dialog, QPoint()), field->size());
+        }
+        const int margin = qRound(TfrmExceptionReport::kPrintMarginMm / 25.4 * resolution);
+        double best = 0.0;
+        for (int dy = -kOffsetSearch; dy <= kOffsetSearch; ++dy) {
+            for (int dx = -kOffsetSearch; dx <= kOffsetSearch; ++dx)
+                best = std::max(best, DarkPixelsMatched(shown, texts, page, QPoint(margin + dx, margin + dy)));
+        }
+        QVERIFY2(best > kMatchedShare, qPrintable(QString::number(best)));
+        // The same measure on a page that shows something else.
+        TExceptionDescription other = Description();
+        other.Message = other.Unit = other.Class = other.Function = other.SenderName = "-";
+        TfrmExceptionReport otherDialog(other, nullptr);
+        otherDialog.SetDetailsShown(true);
+        const QImage otherShown = otherDialog.grab().toImage().convertToFormat(QImage::Format_Grayscale8);
+        const double otherMatched = DarkPixelsMatched(shown, texts, otherShown, QPoint());
+        QVERIFY2(otherMatched < kMatchedShare, qPrintable(QString::number(otherMatched)));
 #endif
     }
 
@@ -327,7 +351,7 @@ private slots:
         page.Fail(TTestPage::OwnException, "first");
         QTRY_COMPARE(m_boxes.size(), 1);
         QCOMPARE(m_boxes.constFirst(), "Error on displaying Exception : no screen");
-        QVERIFY(FileText(diagnostics.Log()->FilePath()).contains("[ INFO   ] Error on displaying Exception : no screen"));
+        QVERIFY(diagnostics.Log()->Lines().join("\n").contains("[ INFO   ] Error on displaying Exception : no screen"));
     }
 
     void startFailureTold() {
@@ -354,6 +378,32 @@ private slots:
     }
 
 private:
+    // Share of the dark pixels of `picture` inside `areas` that are dark in `page` at `offset` as well.
+    static double DarkPixelsMatched(const QImage& picture, const QList<QRect>& areas, const QImage& page,
+                                    QPoint offset) {
+        qint64 dark = 0;
+        qint64 matched = 0;
+        for (const QRect& area : areas) {
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    if (!picture.valid(x, y) || qGray(picture.pixel(x, y)) >= kDark)
+                        continue;
+                    ++dark;
+                    const QPoint onPage(x + offset.x(), y + offset.y());
+                    if (page.valid(onPage) && qGray(page.pixel(onPage)) < kDarkOnPage)
+                        ++matched;
+                }
+            }
+        }
+        return dark == 0 ? 0.0 : double(matched) / double(dark);
+    }
+
+    static constexpr int kRenderMs = 60000;
+    static constexpr int kOffsetSearch = 2;
+    static constexpr int kDark = 100;
+    static constexpr int kDarkOnPage = 170;
+    static constexpr double kMatchedShare = 0.8;
+
     static TExceptionDescription Description() {
         TExceptionDescription description;
         description.Type = "ETamoProtException";
