@@ -11,8 +11,8 @@
 #include "FrameTanknummer.h"
 #include "FrameTcpIpConnection.h"
 #include "TamoSetupVersion.h"
-#include "unitMessageDialogs.h"
 #include "unitDiagnostics.h"
+#include "unitMessageDialogs.h"
 #include "unitTamoApplication.h"
 
 namespace {

@@ -89,15 +89,15 @@ QList<TStackFrame> Resolve(const TRawStack& stack) {
 #ifdef TAMO_HAVE_BACKWARD
     std::vector<void*> addresses;
     addresses.reserve(static_cast<std::size_t>(stack.Count));
-    for (const TStackFrame& frame : frames)
-        addresses.push_back(reinterpret_cast<void*>(frame.Address));
+    for (const TStackFrame& frame : frames) addresses.push_back(reinterpret_cast<void*>(frame.Address));
     backward::TraceResolver resolver;
     resolver.load_addresses(addresses.data(), int(addresses.size()));
     for (qsizetype i = 0; i < frames.size(); ++i) {
-        const backward::ResolvedTrace trace =
-            resolver.resolve(backward::ResolvedTrace(backward::Trace(addresses[std::size_t(i)], std::size_t(i))));
+        const backward::ResolvedTrace trace = resolver.resolve(
+            backward::ResolvedTrace(backward::Trace(addresses[std::size_t(i)], std::size_t(i))));
         TStackFrame& frame = frames[i];
-        frame.Function = FromStd(trace.object_function.empty() ? trace.source.function : trace.object_function);
+        frame.Function =
+            FromStd(trace.object_function.empty() ? trace.source.function : trace.object_function);
         if (!trace.inliners.empty())
             frame.Inlined = FromStd(trace.inliners.back().function);
         frame.SourceFile = FromStd(trace.source.filename);
@@ -132,8 +132,9 @@ QString Format(const QList<TStackFrame>& frames) {
 
 QString WithoutParameters(const QString& function) {
     QString name = function.trimmed();
-    for (const QString& qualifier : {QStringLiteral(" const"), QStringLiteral(" volatile"),
-                                     QStringLiteral(" &&"), QStringLiteral(" &"), QStringLiteral(" noexcept")}) {
+    for (const QString& qualifier :
+         {QStringLiteral(" const"), QStringLiteral(" volatile"), QStringLiteral(" &&"), QStringLiteral(" &"),
+          QStringLiteral(" noexcept")}) {
         if (name.endsWith(qualifier))
             name.chop(qualifier.size());
     }

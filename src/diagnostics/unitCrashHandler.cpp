@@ -44,8 +44,7 @@ std::uintptr_t InterruptedInstruction(void* context) {
 }
 
 void RestorePrevious() {
-    for (std::size_t i = 0; i < kSignals.size(); ++i)
-        sigaction(kSignals[i], &g_previous[i], nullptr);
+    for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &g_previous[i], nullptr);
 }
 
 void OnFatalSignal(int signal, siginfo_t* info, void* context) {
@@ -58,9 +57,9 @@ void OnFatalSignal(int signal, siginfo_t* info, void* context) {
     alarm(kReportSeconds);
     const TRawStack stack = CaptureRawStack();
     if (TLogFile* log = g_log.load())
-        log->AddFinal(TLogLevel::Except,
-                      ExceptionDescription::DescribeSignal(signal, stack, InterruptedInstruction(context))
-                          .LogText());
+        log->AddFinal(
+            TLogLevel::Except,
+            ExceptionDescription::DescribeSignal(signal, stack, InterruptedInstruction(context)).LogText());
     RestorePrevious();
     // A fault comes again from the same instruction when the handler returns; a signal that was sent
     // (abort, kill) has to be sent again.
@@ -92,8 +91,7 @@ void Install(TLogFile* log) {
     action.sa_sigaction = OnFatalSignal;
     action.sa_flags = flags;
     sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < kSignals.size(); ++i)
-        sigaction(kSignals[i], &action, &g_previous[i]);
+    for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &action, &g_previous[i]);
     g_installed = true;
 }
 

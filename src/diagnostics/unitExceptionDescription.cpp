@@ -60,8 +60,8 @@ void FillPlace(TExceptionDescription& description, const TOrigin& origin, const 
     description.Line = fault.Line > 0 ? QString::number(fault.Line) : TExceptionDescription::kUnknown;
     description.Class = OrUnknown(fault.ClassName());
     description.Function = OrUnknown(fault.MethodName());
-    description.Address = QStringLiteral("0x%1").arg(quint64(fault.Address), int(sizeof(void*) * 2), 16,
-                                                     QLatin1Char('0'));
+    description.Address =
+        QStringLiteral("0x%1").arg(quint64(fault.Address), int(sizeof(void*) * 2), 16, QLatin1Char('0'));
 }
 
 }  // namespace
@@ -93,8 +93,7 @@ TOrigin Origin(const std::exception& error) {
         origin.Frames = CallStack::Resolve(*thrown);
         // Thrown inside the C++ runtime (std::vector::at): the place is where the program called it.
         qsizetype fault = 0;
-        while (fault + 1 < origin.Frames.size() && IsRuntimeFrame(origin.Frames.at(fault)))
-            ++fault;
+        while (fault + 1 < origin.Frames.size() && IsRuntimeFrame(origin.Frames.at(fault))) ++fault;
         origin.FaultFrame = origin.Frames.isEmpty() ? -1 : fault;
         return origin;
     }
@@ -103,8 +102,7 @@ TOrigin Origin(const std::exception& error) {
         return origin;
     origin.Frames = CallStack::Resolve(own->Origin());
     qsizetype fault = 0;
-    while (fault + 1 < origin.Frames.size() && IsExceptionConstructor(origin.Frames.at(fault)))
-        ++fault;
+    while (fault + 1 < origin.Frames.size() && IsExceptionConstructor(origin.Frames.at(fault))) ++fault;
     // The exception's own frames are of no interest in the stack either.
     origin.Frames.remove(0, fault);
     origin.FaultFrame = 0;
@@ -116,7 +114,8 @@ TExceptionDescription Describe(const std::exception& error, const TExceptionSend
     TExceptionDescription description;
     description.Type = TypeName(error);
     description.Message = LogSecrets::Mask(Message(error), secrets);
-    description.SenderClass = sender.ClassName.isEmpty() ? TExceptionDescription::kNotAvailable : sender.ClassName;
+    description.SenderClass =
+        sender.ClassName.isEmpty() ? TExceptionDescription::kNotAvailable : sender.ClassName;
     description.SenderName = sender.Name.isEmpty() ? TExceptionDescription::kNotAvailable : sender.Name;
     FillPlace(description, Origin(error), secrets);
     return description;
@@ -161,8 +160,7 @@ TExceptionDescription DescribeSignal(int signal, const TRawStack& stack, std::ui
     }
     origin.Frames.remove(0, fault);
     qsizetype place = 0;
-    while (place + 1 < origin.Frames.size() && IsRuntimeFrame(origin.Frames.at(place)))
-        ++place;
+    while (place + 1 < origin.Frames.size() && IsRuntimeFrame(origin.Frames.at(place))) ++place;
     origin.FaultFrame = origin.Frames.isEmpty() ? -1 : place;
     FillPlace(description, origin, LogSecrets::UserSecrets());
     return description;

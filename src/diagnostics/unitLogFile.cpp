@@ -65,14 +65,14 @@ TLogFile::~TLogFile() {
 QStringList TLogFile::FormatEntry(const QDateTime& time, TLogLevel level, const QString& text) {
     QString prefix = QStringLiteral("# ");
     if (level != TLogLevel::None)
-        prefix += time.toString(kTimeFormat) + QStringLiteral(" [ ") + LogLevelName(level) + QStringLiteral(" ] ");
+        prefix +=
+            time.toString(kTimeFormat) + QStringLiteral(" [ ") + LogLevelName(level) + QStringLiteral(" ] ");
     QString flat = text;
     flat.replace(QStringLiteral("\r\n"), QString(kNewLine));
     flat.replace(QLatin1Char('\r'), kNewLine);
     QStringList lines = flat.split(kNewLine);
     const QString indent(prefix.size(), QLatin1Char(' '));
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        lines[i].prepend(i == 0 ? prefix : indent);
+    for (qsizetype i = 0; i < lines.size(); ++i) lines[i].prepend(i == 0 ? prefix : indent);
     return lines;
 }
 

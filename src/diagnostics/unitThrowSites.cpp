@@ -63,8 +63,8 @@ std::optional<TRawStack> Find(const std::exception& error) {
     const void* object = dynamic_cast<const void*>(&error);
     const std::type_info& type = typeid(error);
     for (int back = 1; back <= kRememberedThrows; ++back) {
-        const TThrow& entry =
-            t_ring.Throws[static_cast<std::size_t>((t_ring.Next - back + kRememberedThrows) % kRememberedThrows)];
+        const TThrow& entry = t_ring.Throws[static_cast<std::size_t>(
+            (t_ring.Next - back + kRememberedThrows) % kRememberedThrows)];
         if (entry.Object == object && entry.Type && *entry.Type == type)
             return entry.Stack;
     }

@@ -35,10 +35,14 @@ _Unwind_Reason_Code Step(_Unwind_Context* context, void* data) {
 
 }  // namespace
 
+// Its own frame is left out by count, so it must stay a frame of its own.
 #if defined(__GNUC__) || defined(__clang__)
-__attribute__((noinline))
+#define TAMO_NOINLINE __attribute__((noinline))
+#else
+#define TAMO_NOINLINE
 #endif
-TRawStack CaptureRawStack(int skip) noexcept {
+
+TAMO_NOINLINE TRawStack CaptureRawStack(int skip) noexcept {
     TRawStack stack;
 #ifdef TAMO_HAVE_UNWIND
     // This function's own frame is never part of the answer.

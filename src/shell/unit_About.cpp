@@ -75,6 +75,6 @@ Tfrm_About::Tfrm_About(QWidget* parent) : QDialog(parent) {
 
 void Tfrm_About::RetranslateComposedTexts() {
     // Where a technician finds the files to send in; an installed program keeps them per user.
-    lblDiagnosticsFolder->setText(m_translation->Text(QStringLiteral("DiagnosticsFolder")) + QLatin1Char('\n') +
-                                  QDir::toNativeSeparators(PortTrace::Directory()));
+    lblDiagnosticsFolder->setText(m_translation->Text(QStringLiteral("DiagnosticsFolder")) +
+                                  QLatin1Char('\n') + QDir::toNativeSeparators(PortTrace::Directory()));
 }

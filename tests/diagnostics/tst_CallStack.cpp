@@ -78,8 +78,9 @@ private slots:
         QCOMPARE(frames.at(1).MethodName(), "rawStackNamesTheCaller");
         QCOMPARE(frames.at(1).ClassName(), "TstCallStack");
         QVERIFY(CallStack::Format(frames).startsWith("#0  0x"));
-        QVERIFY(CallStack::Format(frames).section('\n', 0, 0).contains(
-            QString("CaptureHere() at tst_CallStack.cpp:%1").arg(g_throwLine)));
+        QVERIFY(CallStack::Format(frames)
+                    .section('\n', 0, 0)
+                    .contains(QString("CaptureHere() at tst_CallStack.cpp:%1").arg(g_throwLine)));
     }
 
     void faultPlace_data() {
@@ -93,19 +94,22 @@ private slots:
         for (bool recording : {false, true}) {
             const char* mode = recording ? "recorded: " : "not recorded: ";
             // The project's exceptions carry their stack either way; others only where throws are seen.
-            QTest::addRow("%sown exception", mode) << recording << 0 << "ETamoProtException" << ""
+            QTest::addRow("%sown exception", mode) << recording << 0 << "ETamoProtException"
+                                                   << ""
                                                    << "ThrowOwnException"
                                                    << "Illegal Parameter - TankNum";
             QTest::addRow("%sown exception without arguments", mode)
                 << recording << 1 << "EWriteBeforeAnswerException"
-                << "" << "ThrowWriteBeforeAnswer"
+                << ""
+                << "ThrowWriteBeforeAnswer"
                 << "Write before Answer Exception";
-            QTest::addRow("%sin a member function", mode) << recording << 2 << "Exception" << "TPoller"
+            QTest::addRow("%sin a member function", mode) << recording << 2 << "Exception"
+                                                          << "TPoller"
                                                           << "PollTerminal"
                                                           << "terminal 7 failed";
             QTest::addRow("%sstandard exception", mode)
-                << recording << 3 << "std::runtime_error" << ""
-                << (recording && seen ? "ThrowStandardException" : "<Unknown>") << "port gone";
+                << recording << 3 << "std::runtime_error"
+                << "" << (recording && seen ? "ThrowStandardException" : "<Unknown>") << "port gone";
         }
     }
     void faultPlace() {
@@ -172,7 +176,8 @@ private slots:
         } catch (const Exception& error) {
             const Exception copy = error;
             QCOMPARE(copy.Origin().Count, error.Origin().Count);
-            QVERIFY(std::equal(copy.Origin().Frames.begin(), copy.Origin().Frames.begin() + copy.Origin().Count,
+            QVERIFY(std::equal(copy.Origin().Frames.begin(),
+                               copy.Origin().Frames.begin() + copy.Origin().Count,
                                error.Origin().Frames.begin()));
             QVERIFY(!copy.Origin().IsEmpty() || !CallStack::CanResolveNames());
         }

@@ -1,3 +1,4 @@
+#include <sys/resource.h>
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
@@ -5,13 +6,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
-#include <sys/resource.h>
 
+#include "TamoSettings.h"
 #include "unitDiagnosticsOptions.h"
 #include "unitLogFile.h"
 #include "unitLogMessages.h"
 #include "unitLogSecrets.h"
-#include "TamoSettings.h"
 #include "unitPasswordTools.h"
 
 Q_LOGGING_CATEGORY(lcTest, "tamo.test")
@@ -91,14 +91,14 @@ private slots:
         QTest::newRow("log") << QStringList{"/LOGFILE"} << true << false;
         QTest::newRow("log in lower case") << QStringList{"/logfile"} << true << false;
         QTest::newRow("report in mixed case") << QStringList{"/Debug"} << false << true;
-        QTest::newRow("both, far down the line") << QStringList{"a", "b", "/I18N", "/DEBUG", "/LogFile"} << true
-                                                 << true;
+        QTest::newRow("both, far down the line")
+            << QStringList{"a", "b", "/I18N", "/DEBUG", "/LogFile"} << true << true;
         QTest::newRow("log then off") << QStringList{"/LOGFILE", "/nologfile"} << false << false;
         QTest::newRow("off then log") << QStringList{"/NOLOGFILE", "/logfile"} << true << false;
         QTest::newRow("report on, off, on") << QStringList{"/debug", "/NODEBUG", "/DeBuG"} << false << true;
         QTest::newRow("report off last") << QStringList{"/DEBUG", "/LOGFILE", "/nodebug"} << true << false;
-        QTest::newRow("not the whole parameter") << QStringList{"/LOGFILES", "/DEBUG=1", "LOGFILE"} << false
-                                                 << false;
+        QTest::newRow("not the whole parameter")
+            << QStringList{"/LOGFILES", "/DEBUG=1", "LOGFILE"} << false << false;
     }
     void switches() {
         QFETCH(QStringList, arguments);
@@ -145,15 +145,17 @@ private slots:
         QTest::addColumn<QStringList>("lines");
         const QString stamp = "# 2024-02-29 07:08:09.010 [ ";
         const QString indent(stamp.size() + 9, ' ');
-        QTest::newRow("info") << int(TLogLevel::Info) << "connected" << QStringList{stamp + "INFO   ] connected"};
+        QTest::newRow("info") << int(TLogLevel::Info) << "connected"
+                              << QStringList{stamp + "INFO   ] connected"};
         QTest::newRow("error") << int(TLogLevel::Error) << "x" << QStringList{stamp + "ERROR  ] x"};
-        QTest::newRow("except over lines")
-            << int(TLogLevel::Except) << "Type : E\nUnit : U"
-            << QStringList{stamp + "EXCEPT ] Type : E", indent + "Unit : U"};
-        QTest::newRow("enter, CR LF") << int(TLogLevel::Enter) << "a\r\nb"
-                                      << QStringList{stamp + "ENTER  ] a", indent + "b"};
-        QTest::newRow("leave") << int(TLogLevel::Leave) << "Connect" << QStringList{stamp + "LEAVE  ] Connect"};
-        QTest::newRow("no level") << int(TLogLevel::None) << "START\nnext" << QStringList{"# START", "  next"};
+        QTest::newRow("except over lines") << int(TLogLevel::Except) << "Type : E\nUnit : U"
+                                           << QStringList{stamp + "EXCEPT ] Type : E", indent + "Unit : U"};
+        QTest::newRow("enter, CR LF")
+            << int(TLogLevel::Enter) << "a\r\nb" << QStringList{stamp + "ENTER  ] a", indent + "b"};
+        QTest::newRow("leave") << int(TLogLevel::Leave) << "Connect"
+                               << QStringList{stamp + "LEAVE  ] Connect"};
+        QTest::newRow("no level") << int(TLogLevel::None) << "START\nnext"
+                                  << QStringList{"# START", "  next"};
         QTest::newRow("empty line without level") << int(TLogLevel::None) << "" << QStringList{"# "};
     }
     void entryFormat() {
@@ -226,8 +228,7 @@ private slots:
         QFETCH(int, entries);
         TLogFile log(m_path);
         QVERIFY(log.Start(Facts()));
-        for (int i = 1; i <= entries; ++i)
-            log.Add(TLogLevel::Info, QString("entry %1").arg(i));
+        for (int i = 1; i <= entries; ++i) log.Add(TLogLevel::Info, QString("entry %1").arg(i));
         const int total = kStartLines + entries;
         QCOMPARE(log.Lines().size(), std::min(total, TLogFile::kMaxLines));
         QVERIFY(log.Write());
@@ -266,8 +267,7 @@ private slots:
     void longOldFileLoadsNewest() {
         QFile old(m_path);
         QVERIFY(old.open(QIODevice::WriteOnly));
-        for (int i = 1; i <= 2 * TLogFile::kMaxLines + 7; ++i)
-            old.write(QString("old %1\n").arg(i).toUtf8());
+        for (int i = 1; i <= 2 * TLogFile::kMaxLines + 7; ++i) old.write(QString("old %1\n").arg(i).toUtf8());
         old.write(QByteArray(3 * TLogFile::kMaxLoadedLineLength, 'x') + "\nlast old\n");
         old.close();
         TLogFile log(m_path);
@@ -275,8 +275,9 @@ private slots:
         const QStringList lines = log.Lines();
         QCOMPARE(lines.size(), TLogFile::kMaxLines);
         QCOMPARE(lines.at(lines.size() - kStartLines - 1), "last old");
-        QVERIFY(std::all_of(lines.begin(), lines.end(),
-                            [](const QString& line) { return line.size() <= TLogFile::kMaxLoadedLineLength; }));
+        QVERIFY(std::all_of(lines.begin(), lines.end(), [](const QString& line) {
+            return line.size() <= TLogFile::kMaxLoadedLineLength;
+        }));
     }
 
     void startFailure_data() {
@@ -334,20 +335,21 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("forbidden");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("password check request") << "sent Z3=0=  815 and waited" << QStringList{"815"} << "Z3=***";
+        QTest::newRow("password check request")
+            << "sent Z3=0=  815 and waited" << QStringList{"815"} << "Z3=***";
         QTest::newRow("password change request, lower case")
             << "line z4=4711" << QStringList{"4711"} << "z4=***";
-        QTest::newRow("super password check") << "request Z3=1=51234\r\nanswer OK" << QStringList{"51234"}
-                                              << "answer OK";
-        QTest::newRow("configuration key") << "key 0A1B2C-3D4E5F-6A7B8C-9D0E1F shown"
-                                           << QStringList{"0A1B2C", "3D4E5F", "6A7B8C", "9D0E1F"}
-                                           << "******-******-******-****** shown";
+        QTest::newRow("super password check")
+            << "request Z3=1=51234\r\nanswer OK" << QStringList{"51234"} << "answer OK";
+        QTest::newRow("configuration key")
+            << "key 0A1B2C-3D4E5F-6A7B8C-9D0E1F shown" << QStringList{"0A1B2C", "3D4E5F", "6A7B8C", "9D0E1F"}
+            << "******-******-******-****** shown";
         QTest::newRow("password keyword") << "Password: 1234, Super Password = 9876; response=0815"
                                           << QStringList{"1234", "9876", "0815"} << "Super Password = ***";
         QTest::newRow("message without a value stays")
             << "Password not accepted:\n\ttry again." << QStringList{} << "Password not accepted:";
-        QTest::newRow("service secret") << "derived with s3cr3t-Service-Key!" << QStringList{"s3cr3t-Service-Key!"}
-                                        << "derived with ***";
+        QTest::newRow("service secret")
+            << "derived with s3cr3t-Service-Key!" << QStringList{"s3cr3t-Service-Key!"} << "derived with ***";
     }
     // Through every road into the log: a plain entry and a program message.
     void secretsNeverLogged() {
@@ -365,8 +367,7 @@ private slots:
         QFile file(m_path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString written = QString::fromUtf8(file.readAll());
-        for (const QString& secret : forbidden)
-            QVERIFY2(!written.contains(secret), qPrintable(secret));
+        for (const QString& secret : forbidden) QVERIFY2(!written.contains(secret), qPrintable(secret));
         QCOMPARE(written.count(kept.section('\n', 0, 0)), 2);
     }
 

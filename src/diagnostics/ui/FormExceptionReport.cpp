@@ -156,8 +156,7 @@ void TfrmExceptionReport::Fill() {
     edtAddress->setText(m_description.Address);
     edtSenderClass->setText(m_description.SenderClass);
     edtSenderName->setText(m_description.SenderName);
-    for (QLineEdit* edit : {edtPath, edtUnit, edtClass, edtMethod})
-        edit->setCursorPosition(0);
+    for (QLineEdit* edit : {edtPath, edtUnit, edtClass, edtMethod}) edit->setCursorPosition(0);
     btnLogFile->setEnabled(m_log && m_log->IsActive());
 }
 

@@ -22,9 +22,8 @@ TDiagnostics::TDiagnostics(const QStringList& arguments, QString folder)
         StartLog();
     if (m_switches.LogFile || m_switches.Report) {
         ThrowSites::SetRecording(true);
-        m_previousHandler = SetApplicationExceptionHandler([this](const std::exception& error) {
-            HandleException(error);
-        });
+        m_previousHandler =
+            SetApplicationExceptionHandler([this](const std::exception& error) { HandleException(error); });
         m_handlerInstalled = true;
     }
 }
@@ -49,8 +48,8 @@ void TDiagnostics::StartLog() {
     const QString path = DiagnosticsOptions::LogFilePath(m_folder, QCoreApplication::applicationFilePath());
     auto log = std::make_unique<TLogFile>(path);
     if (!log->Start(TProgramFacts::Current())) {
-        ShowMessageDialog(Text(QStringLiteral("ErrorStartLog")) + QLatin1Char(' ') + path + QLatin1Char('\n') +
-                              Text(QStringLiteral("TraceDisabled")),
+        ShowMessageDialog(Text(QStringLiteral("ErrorStartLog")) + QLatin1Char(' ') + path +
+                              QLatin1Char('\n') + Text(QStringLiteral("TraceDisabled")),
                           QMessageBox::Warning, QMessageBox::Ok);
         return;
     }

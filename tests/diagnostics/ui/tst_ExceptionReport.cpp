@@ -219,7 +219,8 @@ private slots:
         QCOMPARE(m_icons.constFirst(), QMessageBox::Critical);
         QVERIFY(m_reports.isEmpty());
         QCOMPARE(diagnostics.Log() != nullptr, logged);
-        const QString logPath = m_folder->filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName() + ".log");
+        const QString logPath =
+            m_folder->filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName() + ".log");
         QCOMPARE(QFileInfo::exists(logPath), logged);
         if (logged)
             QVERIFY(FileText(logPath).contains("[ EXCEPT ] Type         : ETamoProtException"));
@@ -286,8 +287,9 @@ private slots:
         QTRY_COMPARE(m_reports.size(), 1);
         QCOMPARE(m_boxes.size(), 1);
         if (CallStack::CanResolveNames())
-            QVERIFY2(m_boxes.constFirst().startsWith("#0  0x") && m_boxes.constFirst().contains("ReadNextValue"),
-                     qPrintable(m_boxes.constFirst()));
+            QVERIFY2(
+                m_boxes.constFirst().startsWith("#0  0x") && m_boxes.constFirst().contains("ReadNextValue"),
+                qPrintable(m_boxes.constFirst()));
         QVERIFY(logShown.contains("START LOGGING"));
         QVERIFY(logShown.contains("Message      : shown twice"));
     }
@@ -317,8 +319,9 @@ private slots:
         renderer.start(PDFTOPPM, {"-r", QString::number(resolution), "-png", pdf, pagePrefix});
         QVERIFY(renderer.waitForFinished(kRenderMs));
         QCOMPARE(QDir(m_folder->path()).entryList({"page*.png"}).size(), 1);
-        const QImage page = QImage(m_folder->filePath(QDir(m_folder->path()).entryList({"page*.png"}).first()))
-                                .convertToFormat(QImage::Format_Grayscale8);
+        const QImage page =
+            QImage(m_folder->filePath(QDir(m_folder->path()).entryList({"page*.png"}).first()))
+                .convertToFormat(QImage::Format_Grayscale8);
         const QImage shown = dialog.grab().toImage().convertToFormat(QImage::Format_Grayscale8);
         QList<QRect> texts;
         for (const char* name : {"memMessage", "edtUnit", "edtClass", "edtMethod", "edtSenderName"}) {
@@ -329,7 +332,8 @@ private slots:
         double best = 0.0;
         for (int dy = -kOffsetSearch; dy <= kOffsetSearch; ++dy) {
             for (int dx = -kOffsetSearch; dx <= kOffsetSearch; ++dx)
-                best = std::max(best, DarkPixelsMatched(shown, texts, page, QPoint(margin + dx, margin + dy)));
+                best =
+                    std::max(best, DarkPixelsMatched(shown, texts, page, QPoint(margin + dx, margin + dy)));
         }
         QVERIFY2(best > kMatchedShare, qPrintable(QString::number(best)));
         // The same measure on a page that shows something else.
@@ -351,12 +355,14 @@ private slots:
         page.Fail(TTestPage::OwnException, "first");
         QTRY_COMPARE(m_boxes.size(), 1);
         QCOMPARE(m_boxes.constFirst(), "Error on displaying Exception : no screen");
-        QVERIFY(diagnostics.Log()->Lines().join("\n").contains("[ INFO   ] Error on displaying Exception : no screen"));
+        QVERIFY(diagnostics.Log()->Lines().join("\n").contains(
+            "[ INFO   ] Error on displaying Exception : no screen"));
     }
 
     void startFailureTold() {
         QSettings().setValue(TdtmdlLanguage::kLanguageSetting, TamoLanguage::German - 1);
-        const QString logPath = m_folder->filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName() + ".log");
+        const QString logPath =
+            m_folder->filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName() + ".log");
         QVERIFY(QDir().mkpath(logPath));
         TdtmdlLanguage::SetActiveLanguage(TamoLanguage::Default);
         TDiagnostics diagnostics({"/LOGFILE"}, m_folder->path());
