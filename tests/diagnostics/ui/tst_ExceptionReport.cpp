@@ -17,6 +17,7 @@
 #include "FormLogView.h"
 #include "PortTrace.h"
 #include "TamoServiceprotoDefinitions.h"
+#include "WidgetTestTools.h"
 #include "unitCallStack.h"
 #include "unitDiagnostics.h"
 #include "unitLogFile.h"
@@ -69,15 +70,10 @@ private:
     QString m_message;
 };
 
-namespace {
+using WidgetTestTools::AnswerModal;
+using WidgetTestTools::Control;
 
-template <typename T>
-T* Control(QWidget* window, const char* name) {
-    T* control = window->findChild<T*>(name);
-    if (!control)
-        qFatal("control %s missing", name);
-    return control;
-}
+namespace {
 
 QString FieldText(QWidget* window, const char* name) {
     return Control<QLineEdit>(window, name)->text();
@@ -96,20 +92,6 @@ struct TShownReport {
     bool LogFileEnabled = false;
     bool DetailsShown = true;
 };
-
-// Runs `answer` on the first modal window of type T as soon as it is up.
-template <typename T>
-void AnswerModal(std::function<void(T&)> answer) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
-        if (auto* window = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            answer(*window);
-        }
-    });
-    poll->start(10);
-}
 
 }  // namespace
 
