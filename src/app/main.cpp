@@ -11,6 +11,7 @@
 #include "FrameTanknummer.h"
 #include "FrameTcpIpConnection.h"
 #include "TamoSetupVersion.h"
+#include "unitDiagnostics.h"
 #include "unitMessageDialogs.h"
 #include "unitTamoApplication.h"
 
@@ -35,6 +36,9 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(kApplicationTitle);
     QCoreApplication::setOrganizationName(QStringLiteral("BRELOM"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TAMO_SETUP_VERSION_TEXT));
+    // Before the start-up window, whose exception hook passes on to the report; the log is written
+    // for the last time when this goes, after every window.
+    const TDiagnostics diagnostics(QCoreApplication::arguments().mid(1));
 
     // Every message of the link frames goes through the program's one message routine.
     ConnectionMessage::SetHook([](QWidget*, const QString& text, TMessageIcon icon) {

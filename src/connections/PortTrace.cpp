@@ -1,5 +1,7 @@
 #include "PortTrace.h"
 
+#include "unitDataFolder.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -12,23 +14,19 @@ Q_LOGGING_CATEGORY(lcTrace, "tamo.trace")
 namespace PortTrace {
 
 namespace {
+// Links on other threads (the serial-port search) may trace at the same time.
 QMutex g_mutex;
-QString g_directory;
 const QByteArray kCrLf = QByteArrayLiteral("\r\n");
 // Requests that carry a password after their "=".
 const char* const kSecretPrefixes[] = {"Z3=", "Z4="};
 }  // namespace
 
 QString Directory() {
-    QMutexLocker lock(&g_mutex);
-    if (!g_directory.isEmpty())
-        return g_directory;
-    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    return DataFolder();
 }
 
 void SetDirectory(const QString& directory) {
-    QMutexLocker lock(&g_mutex);
-    g_directory = directory;
+    SetDataFolder(directory);
 }
 
 QString FilePath() {

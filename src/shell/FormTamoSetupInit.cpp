@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -21,6 +22,8 @@
 #include "unitLinkFrame.h"
 #include "unitTamoServiceProtokoll.h"
 #include "unitWindowTranslation.h"
+
+Q_LOGGING_CATEGORY(lcStartup, "tamo.shell.startup")
 
 namespace {
 
@@ -297,6 +300,7 @@ void TfrmTamoSetupInit::OnConnectClicked() {
 void TfrmTamoSetupInit::OnConnected(TTamoServiceProtokoll* protocol) {
     // However the connection ends, the start-up window is back and usable.
     const auto restore = qScopeGuard([this] {
+        qCInfo(lcStartup) << "connection ended";
         if (m_mainWindow)
             m_mainWindow->SetProtocol(nullptr);
         SetIdle(true);
@@ -304,6 +308,8 @@ void TfrmTamoSetupInit::OnConnected(TTamoServiceProtokoll* protocol) {
     });
     if (!m_mainWindow || !protocol)
         return;
+    qCInfo(lcStartup).nospace() << "connected on tab " << m_activeTab << ", firmware "
+                                << QString::number(protocol->SoftwareVersion(), 'f', 2);
     m_mainWindow->SetProtocol(protocol);
     m_mainWindow->SetFirmwareVersion(protocol->SoftwareVersion());
     hide();

@@ -8,6 +8,26 @@
 namespace {
 
 TExceptionHandler g_handler;
+TExceptionReceiver g_receiver;
+
+// Names the receiver for the handler while it runs; a handler may meet a further exception in its own
+// event loop, so the one before is put back afterwards.
+class TReceiverScope {
+public:
+    explicit TReceiverScope(const QObject* receiver) : m_before(std::move(g_receiver)) {
+        g_receiver = {};
+        if (receiver) {
+            g_receiver.ClassName = QString::fromLatin1(receiver->metaObject()->className());
+            g_receiver.Name = receiver->objectName();
+        }
+    }
+    ~TReceiverScope() { g_receiver = std::move(m_before); }
+    TReceiverScope(const TReceiverScope&) = delete;
+    TReceiverScope& operator=(const TReceiverScope&) = delete;
+
+private:
+    TExceptionReceiver m_before;
+};
 
 void ShowExceptionMessage(const std::exception& error) {
     ShowMessageDialog(ExceptionMessage(error), QMessageBox::Critical, QMessageBox::Ok);
@@ -40,14 +60,20 @@ QString ExceptionMessage(const std::exception& error) {
     return QString::fromUtf8(error.what());
 }
 
+TExceptionReceiver CurrentExceptionReceiver() {
+    return g_receiver;
+}
+
 TTamoApplication::TTamoApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool TTamoApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
+        const TReceiverScope scope(receiver);
         HandleApplicationException(error);
     } catch (...) {
+        const TReceiverScope scope(receiver);
         HandleApplicationException(Exception(QStringLiteral("Unknown exception")));
     }
     return false;

@@ -15,6 +15,14 @@ void HandleApplicationException(const std::exception& error);
 // The message of an exception as the user reads it.
 QString ExceptionMessage(const std::exception& error);
 
+// The object whose event was being delivered when the exception now in the handler escaped from it;
+// empty outside the handler and for exceptions that did not come through the event loop.
+struct TExceptionReceiver {
+    QString ClassName;
+    QString Name;
+};
+TExceptionReceiver CurrentExceptionReceiver();
+
 // The application object of TAMO-Setup: delivers every event and stops any exception that escapes
 // from its receiver, handing it to the application-wide handler.
 class TTamoApplication : public QApplication {

@@ -1,11 +1,13 @@
 #include "unit_About.h"
 
+#include <QDir>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "FileVersion.h"
+#include "unitDataFolder.h"
 #include "unitWindowTranslation.h"
 
 namespace {
@@ -48,6 +50,11 @@ Tfrm_About::Tfrm_About(QWidget* parent) : QDialog(parent) {
     contact->setAlignment(Qt::AlignCenter);
     contact->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
+    lblDiagnosticsFolder = new QLabel(this);
+    lblDiagnosticsFolder->setObjectName(QStringLiteral("lblDiagnosticsFolder"));
+    lblDiagnosticsFolder->setAlignment(Qt::AlignCenter);
+    lblDiagnosticsFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
     auto* ok = new QPushButton(this);
     ok->setObjectName(QStringLiteral("btnOK"));
     ok->setDefault(true);
@@ -58,9 +65,16 @@ Tfrm_About::Tfrm_About(QWidget* parent) : QDialog(parent) {
     layout->addWidget(version);
     layout->addSpacing(version->fontMetrics().height());
     layout->addWidget(contact);
+    layout->addWidget(lblDiagnosticsFolder);
     layout->addWidget(ok, 0, Qt::AlignHCenter);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    m_translation = new TWindowTranslation(this, kTableFileName);
+    m_translation = new TWindowTranslation(this, kTableFileName, [this] { RetranslateComposedTexts(); });
     m_translation->Apply();
+}
+
+void Tfrm_About::RetranslateComposedTexts() {
+    // Where a technician finds the files to send in; an installed program keeps them per user.
+    lblDiagnosticsFolder->setText(m_translation->Text(QStringLiteral("DiagnosticsFolder")) +
+                                  QLatin1Char('\n') + QDir::toNativeSeparators(DataFolder()));
 }
