@@ -182,7 +182,8 @@ void TSimLinkServer::Answer(const QByteArray& line, const QByteArray& answer) {
     }
     Fire(TLinkFault::Delay, line);
     const quint64 generation = m_generation;
-    QTimer::singleShot(delay, this, [this, line, answer, generation] {
+    // A precise timer never fires early: the answer is at least the delay late.
+    QTimer::singleShot(delay, Qt::PreciseTimer, this, [this, line, answer, generation] {
         if (generation == m_generation)
             Transmit(line, answer);
         else

@@ -19,6 +19,7 @@ namespace {
 // A dropped link waits this long at most for the program to take what was sent last.
 constexpr int kCloseDrainMs = 1000;
 constexpr int kDrainPollMs = 5;
+constexpr int kEmptyPollsToClose = 2;
 constexpr int kReadChunk = 4096;
 
 class TSocketSimLink : public TSimLink {
@@ -109,8 +110,9 @@ public:
         if (m_closing || m_master < 0)
             return;
         m_closing = true;
-        m_drainStarted = 0;
-        DrainThenClose();
+        m_drainWaitedMs = 0;
+        m_emptyPolls = 0;
+        QTimer::singleShot(kDrainPollMs, this, &TPtySimLink::DrainThenClose);
     }
     QString Description() const override { return QStringLiteral("pty ") + m_slavePath; }
 
@@ -138,12 +140,15 @@ private:
             m_writer->setEnabled(m_master >= 0 && !m_pending.isEmpty());
     }
     // Closing the master discards what the program has not read yet; the last answer before a drop
-    // must still arrive, so wait until it has been taken (or the program plainly does not read).
+    // must still arrive, so wait until it has been taken (or the program plainly does not read). The
+    // terminal moves written bytes to the reading side a moment later, so an empty queue counts only
+    // when it is seen twice, one poll apart.
     void DrainThenClose() {
         int unread = 0;
-        const bool queued = !m_pending.isEmpty() || (::ioctl(m_slave, FIONREAD, &unread) == 0 && unread > 0);
-        if (queued && m_drainStarted < kCloseDrainMs) {
-            m_drainStarted += kDrainPollMs;
+        const bool queued = !m_pending.isEmpty() || ::ioctl(m_slave, FIONREAD, &unread) != 0 || unread > 0;
+        m_emptyPolls = queued ? 0 : m_emptyPolls + 1;
+        if (m_emptyPolls < kEmptyPollsToClose && m_drainWaitedMs < kCloseDrainMs) {
+            m_drainWaitedMs += kDrainPollMs;
             QTimer::singleShot(kDrainPollMs, this, &TPtySimLink::DrainThenClose);
             return;
         }
@@ -169,7 +174,8 @@ private:
     QSocketNotifier* m_writer = nullptr;
     QByteArray m_pending;
     bool m_closing = false;
-    int m_drainStarted = 0;
+    int m_drainWaitedMs = 0;
+    int m_emptyPolls = 0;
 };
 #endif
 }  // namespace

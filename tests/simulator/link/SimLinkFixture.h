@@ -92,15 +92,18 @@ struct TSimLinkFixture {
     TSimLinkFixture(TWireKind kind, TSimServerSettings settings = {})
         : server(MakeTestListener(kind), std::move(settings)), m_kind(kind) {}
 
-    // Starts the server (with the preset applied first) and connects the program.
-    bool Open(double firmware = 4.26, const QString& preset = SimPresets::kDemo) {
+    // Starts the server with the preset applied first.
+    bool Start(double firmware = 4.26, const QString& preset = SimPresets::kDemo) {
         server.Unit().SetSoftwareVersion(firmware);
         bool applied = false;
         SimPresets::Apply(server.Unit(), preset, [&] { applied = true; });
         QString error;
-        if (!WaitFor([&] { return applied; }, 10000) || !server.Start(error))
-            return false;
-        return program.Connect(m_kind, server.Address()) && WaitFor([&] { return server.HasLink(); }, 5000);
+        return WaitFor([&] { return applied; }, 10000) && server.Start(error);
+    }
+    // Starts the server and connects the program's engine.
+    bool Open(double firmware = 4.26, const QString& preset = SimPresets::kDemo) {
+        return Start(firmware, preset) && program.Connect(m_kind, server.Address()) &&
+               WaitFor([&] { return server.HasLink(); }, 5000);
     }
 
 private:
