@@ -261,6 +261,10 @@ QByteArray Int(qint64 value, int width) {
     return Fit(QByteArray::number(value), width);
 }
 
+QByteArray Rounded(double value, int width) {
+    return Int(std::llround(value), width);
+}
+
 QByteArray SignedInt(qint64 value, int width) {
     return Sign(double(value)) + Fit(QByteArray::number(qAbs(value)), width - 1);
 }

@@ -91,6 +91,8 @@ struct EAnswerOverflow : std::runtime_error {
 };
 
 QByteArray Int(qint64 value, int width);
+// A number the image keeps as floating point that travels as an integer.
+QByteArray Rounded(double value, int width);
 // "+" or "-" first, then the magnitude in width - 1.
 QByteArray SignedInt(qint64 value, int width);
 QByteArray Fixed(double value, int width, int decimals);

@@ -21,10 +21,6 @@ constexpr int kBlockHeadLength = 7;
 // Rows of large tables stand 10 mm apart; a block carries only their volumes.
 constexpr double kLargeTableRowPitch = 10.0;
 
-qint64 Rounded(double value) {
-    return std::llround(value);
-}
-
 // A block request whose checksum does not agree is garbled: the unit refuses it.
 void RequireChecksum(const TReq& r) {
     if (!r.ChecksumOk)
@@ -36,7 +32,7 @@ QByteArray BlockAnswer(const TSim& s, const TReq& r) {
     QByteArray text = r.Line.left(kBlockHeadLength) + A::Int(block.FirstRow, kBlockRowWidth) + '=' +
                       A::Int(block.Count, kBlockCountWidth) + '=';
     for (int i = 0; i < block.Count; ++i)
-        text += A::Int(Rounded(block.Rows[size_t(i)].Volume), kBlockVolumeWidth) + '=';
+        text += A::Rounded(block.Rows[size_t(i)].Volume, kBlockVolumeWidth) + '=';
     return text + A::Int(TableCrc(text), kCrcWidth);
 }
 
@@ -87,16 +83,16 @@ void AddTankTables(TSimRequestTable& t) {
         [](const TSim& s, const TReq& r) { return A::Int(s.TankTableChecksum(r.Tank), 5); });
     Read(
         t, "RT{t}L{r}", [](TSim& s, TReq& r) { s.ReadTankTableLevel(r.Tank, r.Row); },
-        [](const TSim& s, const TReq& r) { return A::Int(Rounded(s.TankTableLevel(r.Tank, r.Row)), 4); });
+        [](const TSim& s, const TReq& r) { return A::Rounded(s.TankTableLevel(r.Tank, r.Row), 4); });
     Command(t, "PT{t}L{r}={v4}", [](TSim& s, TReq& r) { s.WriteTankTableLevel(r.Tank, r.Row, r.Values[0]); });
     Read(
         t, "RT{t}La{r}", [](TSim& s, TReq& r) { s.ReadTankTableLevelFine(r.Tank, r.Row); },
-        [](const TSim& s, const TReq& r) { return A::Int(Rounded(s.TankTableLevel(r.Tank, r.Row)), 5); });
+        [](const TSim& s, const TReq& r) { return A::Rounded(s.TankTableLevel(r.Tank, r.Row), 5); });
     Command(t, "PT{t}La{r}={v5}",
             [](TSim& s, TReq& r) { s.WriteTankTableLevelFine(r.Tank, r.Row, r.Values[0]); });
     Read(
         t, "RT{t}V{r}", [](TSim& s, TReq& r) { s.ReadTankTableVolume(r.Tank, r.Row); },
-        [](const TSim& s, const TReq& r) { return A::Int(Rounded(s.TankTableVolume(r.Tank, r.Row)), 8); });
+        [](const TSim& s, const TReq& r) { return A::Rounded(s.TankTableVolume(r.Tank, r.Row), 8); });
     Command(t, "PT{t}V{r}={v8}",
             [](TSim& s, TReq& r) { s.WriteTankTableVolume(r.Tank, r.Row, r.Values[0]); });
     t.push_back({TSimRequestPattern("RT{t}ZV={v4}={v2}={crc}"),

@@ -26,14 +26,10 @@ int SensorAlarmWidth(int probeType) {
     return probeType == kDrkPressure ? 1 : 3;
 }
 
-qint64 Rounded(double value) {
-    return std::llround(value);
-}
-
 // "sppppppp=saaaaaa=ttt": current and alarm pressure in tenths, then the tightness.
 QByteArray LomsText(const TLomsData& d) {
-    return A::SignedInt(Rounded(d.CurrentPressure * kLomsPressureScale), 7) + '=' +
-           A::SignedInt(Rounded(d.AlarmPressure * kLomsPressureScale), 7) + '=' + A::Int(d.Tightness, 3);
+    return A::SignedInt(std::llround(d.CurrentPressure * kLomsPressureScale), 7) + '=' +
+           A::SignedInt(std::llround(d.AlarmPressure * kLomsPressureScale), 7) + '=' + A::Int(d.Tightness, 3);
 }
 
 // One read serves all special probe kinds; the letter decides which record travels.
@@ -78,7 +74,7 @@ QByteArray ProfileText(const TTempProfile& profile, bool positions) {
 }
 
 QByteArray SensorAlarmLimitText(const TSim& s, const TReq& r) {
-    const qint64 limit = Rounded(s.SensorAlarmLimit(r.Tank, r.ProbeType, r.Int(0)));
+    const qint64 limit = std::llround(s.SensorAlarmLimit(r.Tank, r.ProbeType, r.Int(0)));
     return r.ProbeType == kDrkPressure ? A::SignedInt(limit, 10) : A::Int(limit, 6);
 }
 
@@ -183,7 +179,7 @@ void AddDensityRows(TSimRequestTable& t) {
 void AddProbeSettingRows(TSimRequestTable& t) {
     Read(
         t, "RT{t}A{d}", [](TSim& s, TReq& r) { s.ReadTankAlarmLimit(r.Tank, r.Int(0)); },
-        [](const TSim& s, const TReq& r) { return A::Int(Rounded(s.TankAlarmLimit(r.Tank, r.Int(0))), 8); });
+        [](const TSim& s, const TReq& r) { return A::Rounded(s.TankAlarmLimit(r.Tank, r.Int(0)), 8); });
     Command(t, "PT{t}A{d}={v8}",
             [](TSim& s, TReq& r) { s.WriteTankAlarmLimit(r.Tank, r.Int(0), r.Values[1]); });
     Read(
