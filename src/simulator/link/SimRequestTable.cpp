@@ -88,6 +88,8 @@ QByteArray ScanResultText(const TSim& s, int tank) {
 
 void AddPasswordRows(TSimRequestTable& t) {
     using SimRequestRows::Read;
+    using SimRequestRows::TankInt;
+    using SimRequestRows::TankWrite;
     Read(
         t, "Z0", [](TSim& s, TReq&) { s.ReadPasswordActive(); },
         [](const TSim& s, const TReq&) { return A::Int(s.PasswordActive() > 0 ? 1 : 0, 1); });
@@ -131,6 +133,17 @@ void Read(TSimRequestTable& table, const char* pattern, TSimRequestRow::TCall ca
 
 void Command(TSimRequestTable& table, const char* pattern, TSimRequestRow::TCall call) {
     table.push_back({TSimRequestPattern(pattern), std::move(call), {}});
+}
+
+void TankInt(TSimRequestTable& table, const char* pattern, void (TSim::*read)(int),
+             int (TTamoServiceProtokoll::*value)(int) const, int width) {
+    Read(
+        table, pattern, [read](TSim& s, TReq& r) { (s.*read)(r.Tank); },
+        [value, width](const TSim& s, const TReq& r) { return A::Int((s.*value)(r.Tank), width); });
+}
+
+void TankWrite(TSimRequestTable& table, const char* pattern, void (TSim::*write)(int, int)) {
+    Command(table, pattern, [write](TSim& s, TReq& r) { (s.*write)(r.Tank, r.Int(0)); });
 }
 
 void AddControlUnit(TSimRequestTable& t) {
@@ -223,7 +236,7 @@ void AddScanAlarmPassword(TSimRequestTable& t) {
     Read(
         t, "RT{t}E", [](TSim& s, TReq& r) { s.ReadScanResult(r.Tank); },
         [](const TSim& s, const TReq& r) { return ScanResultText(s, r.Tank); });
-    Command(t, "PT{t}Z={d}", [](TSim& s, TReq& r) { s.TestTankAlarm(r.Tank, r.Int(0)); });
+    TankWrite(t, "PT{t}Z={d}", &TSim::TestTankAlarm);
     Command(t, "PT{t}Z{x}={v3}", [](TSim& s, TReq& r) { s.TestSensorAlarm(r.Tank, r.ProbeType, r.Int(0)); });
     AddPasswordRows(t);
 }

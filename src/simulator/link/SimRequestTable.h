@@ -6,6 +6,7 @@
 
 #include "SimRequestGrammar.h"
 
+class TTamoServiceProtokoll;
 class TTamoServiceSimDevice;
 
 // One request form the control unit understands: its shape, the simulated unit's request operation
@@ -42,4 +43,9 @@ void Read(TSimRequestTable& table, const char* pattern, TSimRequestRow::TCall ca
           std::function<QByteArray(const TTamoServiceSimDevice&, const TSimRequest&)> value);
 // A write or command answered "OK".
 void Command(TSimRequestTable& table, const char* pattern, TSimRequestRow::TCall call);
+// The most common forms: an integer setting of one tank read in `width` characters, and its write
+// taking the line's one number.
+void TankInt(TSimRequestTable& table, const char* pattern, void (TTamoServiceSimDevice::*read)(int),
+             int (TTamoServiceProtokoll::*value)(int) const, int width);
+void TankWrite(TSimRequestTable& table, const char* pattern, void (TTamoServiceSimDevice::*write)(int, int));
 }  // namespace SimRequestRows

@@ -8,8 +8,8 @@
 namespace A = SimAnswer;
 using TSim = TTamoServiceSimDevice;
 using TReq = TSimRequest;
-using SimRequestRows::Command;
-using SimRequestRows::Read;
+// The row helpers serve the group functions and the helpers below alike.
+using namespace SimRequestRows;
 
 namespace {
 constexpr int kBlockRowWidth = 4;
@@ -62,25 +62,15 @@ QByteArray EventConfigText(const TEventConfig& c) {
 namespace SimRequestRows {
 
 void AddTankTables(TSimRequestTable& t) {
-    Read(
-        t, "RT{t}ZT", [](TSim& s, TReq& r) { s.ReadTankTableType(r.Tank); },
-        [](const TSim& s, const TReq& r) { return A::Int(s.TankTableType(r.Tank), 1); });
-    Command(t, "PT{t}ZT={v1}", [](TSim& s, TReq& r) { s.WriteTankTableType(r.Tank, r.Int(0)); });
-    Read(
-        t, "RT{t}P", [](TSim& s, TReq& r) { s.ReadTankTableSize(r.Tank); },
-        [](const TSim& s, const TReq& r) { return A::Int(s.TankTableSize(r.Tank), 3); });
-    Command(t, "PT{t}P={v3}", [](TSim& s, TReq& r) { s.WriteTankTableSize(r.Tank, r.Int(0)); });
-    Read(
-        t, "RT{t}ZP", [](TSim& s, TReq& r) { s.ReadTankTableSizeLarge(r.Tank); },
-        [](const TSim& s, const TReq& r) { return A::Int(s.TankTableSize(r.Tank), 4); });
-    Command(t, "PT{t}ZP={v4}", [](TSim& s, TReq& r) { s.WriteTankTableSizeLarge(r.Tank, r.Int(0)); });
-    Read(
-        t, "RT{t}W", [](TSim& s, TReq& r) { s.ReadVolumeUnits(r.Tank); },
-        [](const TSim& s, const TReq& r) { return A::Int(s.VolumeUnits(r.Tank), 3); });
-    Command(t, "PT{t}W={v3}", [](TSim& s, TReq& r) { s.WriteVolumeUnits(r.Tank, r.Int(0)); });
-    Read(
-        t, "RT{t}ZC", [](TSim& s, TReq& r) { s.ReadTankTableChecksum(r.Tank); },
-        [](const TSim& s, const TReq& r) { return A::Int(s.TankTableChecksum(r.Tank), 5); });
+    TankInt(t, "RT{t}ZT", &TSim::ReadTankTableType, &TSim::TankTableType, 1);
+    TankWrite(t, "PT{t}ZT={v1}", &TSim::WriteTankTableType);
+    TankInt(t, "RT{t}P", &TSim::ReadTankTableSize, &TSim::TankTableSize, 3);
+    TankWrite(t, "PT{t}P={v3}", &TSim::WriteTankTableSize);
+    TankInt(t, "RT{t}ZP", &TSim::ReadTankTableSizeLarge, &TSim::TankTableSize, 4);
+    TankWrite(t, "PT{t}ZP={v4}", &TSim::WriteTankTableSizeLarge);
+    TankInt(t, "RT{t}W", &TSim::ReadVolumeUnits, &TSim::VolumeUnits, 3);
+    TankWrite(t, "PT{t}W={v3}", &TSim::WriteVolumeUnits);
+    TankInt(t, "RT{t}ZC", &TSim::ReadTankTableChecksum, &TSim::TankTableChecksum, 5);
     Read(
         t, "RT{t}L{r}", [](TSim& s, TReq& r) { s.ReadTankTableLevel(r.Tank, r.Row); },
         [](const TSim& s, const TReq& r) { return A::Rounded(s.TankTableLevel(r.Tank, r.Row), 4); });

@@ -7,8 +7,8 @@
 namespace A = SimAnswer;
 using TSim = TTamoServiceSimDevice;
 using TReq = TSimRequest;
-using SimRequestRows::Command;
-using SimRequestRows::Read;
+// The row helpers serve the group functions and the helpers below alike.
+using namespace SimRequestRows;
 
 namespace {
 constexpr int kLomsPipe = 4;
@@ -79,12 +79,8 @@ QByteArray SensorAlarmLimitText(const TSim& s, const TReq& r) {
 }
 
 void AddTankValueRows(TSimRequestTable& t) {
-    Read(
-        t, "AP{t}", [](TSim& s, TReq& r) { s.ReadProductAlarm(r.Tank); },
-        [](const TSim& s, const TReq& r) { return A::Int(s.ProductAlarm(r.Tank), 1); });
-    Read(
-        t, "AW{t}", [](TSim& s, TReq& r) { s.ReadWaterAlarm(r.Tank); },
-        [](const TSim& s, const TReq& r) { return A::Int(s.WaterAlarm(r.Tank), 1); });
+    TankInt(t, "AP{t}", &TSim::ReadProductAlarm, &TSim::ProductAlarm, 1);
+    TankInt(t, "AW{t}", &TSim::ReadWaterAlarm, &TSim::WaterAlarm, 1);
     Read(
         t, "L{t}", [](TSim& s, TReq& r) { s.ReadProductLevel(r.Tank); },
         [](const TSim& s, const TReq& r) { return A::Fixed(s.ProductLevel(r.Tank), 6, 1); });
@@ -97,30 +93,16 @@ void AddTankValueRows(TSimRequestTable& t) {
     Read(
         t, "T{t}", [](TSim& s, TReq& r) { s.ReadProductTemperature(r.Tank); },
         [](const TSim& s, const TReq& r) { return A::SignedFixed(s.ProductTemperature(r.Tank), 5, 1); });
-    Read(
-        t, "VA{t}", [](TSim& s, TReq& r) { s.ReadVolumeVA(r.Tank); },
-        [](const TSim& s, const TReq& r) { return A::Int(s.VolumeVA(r.Tank), 8); });
-    Read(
-        t, "VR{t}", [](TSim& s, TReq& r) { s.ReadRealVolume(r.Tank); },
-        [](const TSim& s, const TReq& r) { return A::Int(s.RealVolume(r.Tank), 8); });
-    Read(
-        t, "VT{t}", [](TSim& s, TReq& r) { s.ReadCompensatedVolume(r.Tank); },
-        [](const TSim& s, const TReq& r) { return A::Int(s.CompensatedVolume(r.Tank), 8); });
+    TankInt(t, "VA{t}", &TSim::ReadVolumeVA, &TSim::VolumeVA, 8);
+    TankInt(t, "VR{t}", &TSim::ReadRealVolume, &TSim::RealVolume, 8);
+    TankInt(t, "VT{t}", &TSim::ReadCompensatedVolume, &TSim::CompensatedVolume, 8);
     Read(
         t, "VG{t}", [](TSim& s, TReq& r) { s.ReadUllage(r.Tank); },
         [](const TSim& s, const TReq& r) { return A::SignedInt(s.Ullage(r.Tank), 9); });
-    Read(
-        t, "S{t}", [](TSim& s, TReq& r) { s.ReadProbeStatus(r.Tank); },
-        [](const TSim& s, const TReq& r) { return A::Int(s.ProbeStatus(r.Tank), 2); });
-    Read(
-        t, "XRFA{t}", [](TSim& s, TReq& r) { s.ReadDataAge(r.Tank); },
-        [](const TSim& s, const TReq& r) { return A::Int(s.DataAge(r.Tank), 6); });
-    Read(
-        t, "XRFB{t}", [](TSim& s, TReq& r) { s.ReadBatteryState(r.Tank); },
-        [](const TSim& s, const TReq& r) { return A::Int(s.BatteryState(r.Tank), 1); });
-    Read(
-        t, "XRFF{t}", [](TSim& s, TReq& r) { s.ReadFieldStrength(r.Tank); },
-        [](const TSim& s, const TReq& r) { return A::Int(s.FieldStrength(r.Tank), 1); });
+    TankInt(t, "S{t}", &TSim::ReadProbeStatus, &TSim::ProbeStatus, 2);
+    TankInt(t, "XRFA{t}", &TSim::ReadDataAge, &TSim::DataAge, 6);
+    TankInt(t, "XRFB{t}", &TSim::ReadBatteryState, &TSim::BatteryState, 1);
+    TankInt(t, "XRFF{t}", &TSim::ReadFieldStrength, &TSim::FieldStrength, 1);
 }
 
 void AddProbeValueRows(TSimRequestTable& t) {
@@ -228,37 +210,27 @@ void AddMeasuredValues(TSimRequestTable& t) {
 }
 
 void AddTankSettings(TSimRequestTable& t) {
-    Read(
-        t, "RT{t}U", [](TSim& s, TReq& r) { s.ReadDataSource(r.Tank); },
-        [](const TSim& s, const TReq& r) { return A::Int(s.DataSource(r.Tank), 3); });
-    Command(t, "PT{t}U={v3}", [](TSim& s, TReq& r) { s.WriteDataSource(r.Tank, r.Int(0)); });
-    Read(
-        t, "RT{t}T", [](TSim& s, TReq& r) { s.ReadStickType(r.Tank); },
-        [](const TSim& s, const TReq& r) { return A::Int(s.StickType(r.Tank), 3); });
+    TankInt(t, "RT{t}U", &TSim::ReadDataSource, &TSim::DataSource, 3);
+    TankWrite(t, "PT{t}U={v3}", &TSim::WriteDataSource);
+    TankInt(t, "RT{t}T", &TSim::ReadStickType, &TSim::StickType, 3);
     Read(
         t, "RT{t}B", [](TSim& s, TReq& r) { s.ReadProductName(r.Tank); },
         [](const TSim& s, const TReq& r) { return s.ProductName(r.Tank).toLatin1(); });
     Command(t, "PT{t}B={*}", [](TSim& s, TReq& r) { s.WriteProductName(r.Tank, r.Text); });
-    Read(
-        t, "RT{t}C", [](TSim& s, TReq& r) { s.ReadProductCode(r.Tank); },
-        [](const TSim& s, const TReq& r) { return A::Int(s.ProductCode(r.Tank), 3); });
-    Command(t, "PT{t}C={v3}", [](TSim& s, TReq& r) { s.WriteProductCode(r.Tank, r.Int(0)); });
+    TankInt(t, "RT{t}C", &TSim::ReadProductCode, &TSim::ProductCode, 3);
+    TankWrite(t, "PT{t}C={v3}", &TSim::WriteProductCode);
     Read(
         t, "RT{t}D", [](TSim& s, TReq& r) { s.ReadDeliveryThreshold(r.Tank); },
         [](const TSim& s, const TReq& r) { return A::Fixed(s.DeliveryThreshold(r.Tank), 4, 1); });
     Command(t, "PT{t}D={f4}", [](TSim& s, TReq& r) { s.WriteDeliveryThreshold(r.Tank, r.Values[0]); });
-    Read(
-        t, "RT{t}F", [](TSim& s, TReq& r) { s.ReadProbeSerialNo(r.Tank); },
-        [](const TSim& s, const TReq& r) { return A::Int(s.ProbeSerialNo(r.Tank), 5); });
-    Command(t, "PT{t}F={v5}", [](TSim& s, TReq& r) { s.WriteProbeSerialNo(r.Tank, r.Int(0)); });
+    TankInt(t, "RT{t}F", &TSim::ReadProbeSerialNo, &TSim::ProbeSerialNo, 5);
+    TankWrite(t, "PT{t}F={v5}", &TSim::WriteProbeSerialNo);
     Read(
         t, "RT{t}G", [](TSim& s, TReq& r) { s.ReadPermFillingRate(r.Tank); },
         [](const TSim& s, const TReq& r) { return A::Fixed(s.PermFillingRate(r.Tank), 4, 1); });
     Command(t, "PT{t}G={f4}", [](TSim& s, TReq& r) { s.WritePermFillingRate(r.Tank, r.Values[0]); });
-    Read(
-        t, "RT{t}I", [](TSim& s, TReq& r) { s.ReadMudSuppression(r.Tank); },
-        [](const TSim& s, const TReq& r) { return A::Int(s.MudSuppression(r.Tank), 4); });
-    Command(t, "PT{t}I={v1}", [](TSim& s, TReq& r) { s.WriteMudSuppression(r.Tank, r.Int(0)); });
+    TankInt(t, "RT{t}I", &TSim::ReadMudSuppression, &TSim::MudSuppression, 4);
+    TankWrite(t, "PT{t}I={v1}", &TSim::WriteMudSuppression);
     Read(
         t, "RT{t}K", [](TSim& s, TReq& r) { s.ReadRefTemperature(r.Tank); },
         [](const TSim& s, const TReq& r) { return A::SignedFixed(s.RefTemperature(r.Tank), 5, 1); });
@@ -269,16 +241,12 @@ void AddTankSettings(TSimRequestTable& t) {
             const int offset = s.ProbeOffset(r.Tank);
             return A::Int(offset, offset > kMaxNarrowProbeOffset ? 4 : 3);
         });
-    Command(t, "PT{t}O={v3}", [](TSim& s, TReq& r) { s.WriteProbeOffset(r.Tank, r.Int(0)); });
-    Command(t, "PT{t}O={v4}", [](TSim& s, TReq& r) { s.WriteProbeOffset(r.Tank, r.Int(0)); });
-    Read(
-        t, "RT{t}N", [](TSim& s, TReq& r) { s.ReadFloatOffset(r.Tank); },
-        [](const TSim& s, const TReq& r) { return A::Int(s.FloatOffset(r.Tank), 4); });
-    Command(t, "PT{t}N={v4}", [](TSim& s, TReq& r) { s.WriteFloatOffset(r.Tank, r.Int(0)); });
-    Read(
-        t, "RT{t}Q", [](TSim& s, TReq& r) { s.ReadQualityCode(r.Tank); },
-        [](const TSim& s, const TReq& r) { return A::Int(s.QualityCode(r.Tank), 3); });
-    Command(t, "PT{t}Q={v3}", [](TSim& s, TReq& r) { s.WriteQualityCode(r.Tank, r.Int(0)); });
+    TankWrite(t, "PT{t}O={v3}", &TSim::WriteProbeOffset);
+    TankWrite(t, "PT{t}O={v4}", &TSim::WriteProbeOffset);
+    TankInt(t, "RT{t}N", &TSim::ReadFloatOffset, &TSim::FloatOffset, 4);
+    TankWrite(t, "PT{t}N={v4}", &TSim::WriteFloatOffset);
+    TankInt(t, "RT{t}Q", &TSim::ReadQualityCode, &TSim::QualityCode, 3);
+    TankWrite(t, "PT{t}Q={v3}", &TSim::WriteQualityCode);
     Read(
         t, "RT{t}X", [](TSim& s, TReq& r) { s.ReadProductDensity(r.Tank); },
         [](const TSim& s, const TReq& r) { return A::Fixed(s.ProductDensity(r.Tank), 6, 4); });
@@ -287,10 +255,8 @@ void AddTankSettings(TSimRequestTable& t) {
         t, "RT{t}Y", [](TSim& s, TReq& r) { s.ReadExpansionCoeff(r.Tank); },
         [](const TSim& s, const TReq& r) { return A::Fixed(s.ExpansionCoeff(r.Tank), 6, 4); });
     Command(t, "PT{t}Y={f6}", [](TSim& s, TReq& r) { s.WriteExpansionCoeff(r.Tank, r.Values[0]); });
-    Read(
-        t, "RT{t}Nd", [](TSim& s, TReq& r) { s.ReadDispSumpId(r.Tank); },
-        [](const TSim& s, const TReq& r) { return A::Int(s.DispSumpId(r.Tank), 2); });
-    Command(t, "PT{t}Nd={v2}", [](TSim& s, TReq& r) { s.WriteDispSumpId(r.Tank, r.Int(0)); });
+    TankInt(t, "RT{t}Nd", &TSim::ReadDispSumpId, &TSim::DispSumpId, 2);
+    TankWrite(t, "PT{t}Nd={v2}", &TSim::WriteDispSumpId);
     AddProbeSettingRows(t);
 }
 
