@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QtTest>
 
+#include "PtyPeer.h"
 #include "SimLinkFixture.h"
 
 namespace {
@@ -75,6 +76,19 @@ private slots:
             return sim.ErrorOutput().count(QLatin1String("Fault silent-after: no answer to \"RVR\"")) ==
                    TTermCharProtokoll::kDefaultTries;
         }));
+    }
+
+    // A real serial device: here the slave side of a pseudo-terminal whose master plays the program's
+    // end of the cable.
+    void serialDevice() {
+        TPtyPeer cable;
+        QVERIFY(cable.IsValid());
+        TSimProcess sim;
+        QVERIFY(sim.Start({"--serial", cable.SlavePath() + QStringLiteral(":19200,8,N,1"), "--firmware", "4.01"}));
+        QCOMPARE(sim.address, cable.SlavePath());
+        cable.Send("RVI\r\n");
+        QVERIFY(WaitFor([&] { return !cable.Lines.isEmpty(); }));
+        QCOMPARE(cable.Lines.first(), QByteArray("RVI=TM-Sim     V 4.01"));
     }
 
     void commandLineRefusals_data() {
