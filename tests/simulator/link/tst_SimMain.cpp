@@ -84,7 +84,8 @@ private slots:
         TPtyPeer cable;
         QVERIFY(cable.IsValid());
         TSimProcess sim;
-        QVERIFY(sim.Start({"--serial", cable.SlavePath() + QStringLiteral(":19200,8,N,1"), "--firmware", "4.01"}));
+        QVERIFY(sim.Start(
+            {"--serial", cable.SlavePath() + QStringLiteral(":19200,8,N,1"), "--firmware", "4.01"}));
         QCOMPARE(sim.address, cable.SlavePath());
         cable.Send("RVI\r\n");
         QVERIFY(WaitFor([&] { return !cable.Lines.isEmpty(); }));
