@@ -1,0 +1,480 @@
+// The read and write cycles of the control unit page: one request at a time, each sent when the
+// answer to the one before has arrived. What a cycle holds depends on the firmware and on what the
+// unit refused.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QTimer>
+
+#include "FormWaitTime.h"
+#include "FrameMessauswertung.h"
+#include "TamoDomain.h"
+#include "TamoServiceprotoDefinitions.h"
+#include "unitMessageDialogs.h"
+#include "unitSettingsEdits.h"
+#include "unitTamoServiceProtokoll.h"
+#include "unitWindowTranslation.h"
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcControlUnit, "tamo.pages.controlunit")
+
+constexpr int kHundredths = 100;
+
+// 4.26 -> "4.26", 4.07 -> "4.7", 4.00 -> "4.0": the minor number as a whole number.
+QString RequiredVersionText(double version) {
+    const int hundredths = TFirmwareVersion::FromNumber(version).Hundredths();
+    return QString::number(hundredths / kHundredths) + QLatin1Char('.') +
+           QString::number(hundredths % kHundredths);
+}
+
+}  // namespace
+
+using TStep = TfrmMessauswertung::TStep;
+using TCycle = TfrmMessauswertung::TCycle;
+
+// ---------------------------------------------------------------------------------------------
+// Page operations
+
+void TfrmMessauswertung::SetProtocol(TTamoServiceProtokoll* protocol) {
+    if (protocol == m_protocol)
+        return;
+    // Nothing of a cycle on the old object may go on.
+    tmrDeferredStep->stop();
+    DetachHandlers();
+    m_step = TStep::Idle;
+    m_cycle = TCycle::None;
+    m_restart = false;
+    m_protocol = protocol;
+    m_valuesValid = false;
+    m_hasEdits = false;
+    UpdateControls();
+}
+
+void TfrmMessauswertung::StartReading() {
+    if (!m_protocol)
+        return;
+    AttachHandlers();
+    m_cycle = TCycle::Reading;
+    // The read shows what the unit holds; edits not written are gone.
+    m_hasEdits = false;
+    m_scanStateReadable = false;
+    UpdateControls();
+    if (m_step != TStep::Idle) {
+        m_restart = true;
+        return;
+    }
+    StartCycle();
+}
+
+void TfrmMessauswertung::WriteChanges() {
+    if (!m_protocol)
+        return;
+    if (!m_valuesValid) {
+        // Nothing shown was read from the unit, so nothing may be written to it.
+        ReportLocalFailure(Text("NothingRead"));
+        return;
+    }
+    AttachHandlers();
+    ClampEdits();
+    m_cycle = TCycle::Writing;
+    UpdateControls();
+    if (m_step != TStep::Idle) {
+        m_restart = true;
+        return;
+    }
+    StartCycle();
+}
+
+void TfrmMessauswertung::LeavePage() {
+    tmrDeferredStep->stop();
+    DetachHandlers();
+    m_step = TStep::Idle;
+    m_restart = false;
+    if (m_cycle == TCycle::Reading)
+        m_valuesValid = false;
+    m_cycle = TCycle::None;
+    UpdateControls();
+}
+
+void TfrmMessauswertung::AttachHandlers() {
+    // The engine keeps a copy of the handlers with each request, which may outlive the page.
+    const QPointer<TfrmMessauswertung> page(this);
+    m_protocol->OnRequestDone = [page](QObject*) {
+        if (page)
+            page->HandleRequestDone();
+    };
+    m_protocol->OnRequestFailed = [page](QObject*) {
+        if (page)
+            page->HandleRequestFailed();
+    };
+}
+
+void TfrmMessauswertung::DetachHandlers() {
+    if (!m_protocol)
+        return;
+    m_protocol->OnRequestDone = nullptr;
+    m_protocol->OnRequestFailed = nullptr;
+}
+
+template <typename Action>
+void TfrmMessauswertung::Guarded(Action action) {
+    try {
+        action();
+    } catch (const Exception& e) {
+        FailLocally(e.Message());
+    } catch (const std::exception& e) {
+        FailLocally(QString::fromUtf8(e.what()));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Protocol events
+
+void TfrmMessauswertung::HandleRequestDone() {
+    Guarded([this] {
+        if (m_step == TStep::Idle || IsDeferred(m_step))
+            return;  // left meanwhile, or not an answer of this page's
+        if (m_restart) {
+            StartCycle();
+            return;
+        }
+        Send(TakeAnswer(m_step));
+    });
+}
+
+void TfrmMessauswertung::HandleRequestFailed() {
+    Guarded([this] {
+        if (m_step == TStep::Idle || IsDeferred(m_step) || !m_protocol)
+            return;
+        if (m_restart) {
+            StartCycle();
+            return;
+        }
+        const int error = m_protocol->LastError();
+        if (!HandleRefusal(error))
+            FailCycle(error);
+    });
+}
+
+// Optional settings an older unit does not know are disabled instead of reported, and a host code it
+// does not support is put back. True when the cycle has gone on.
+bool TfrmMessauswertung::HandleRefusal(int error) {
+    switch (m_step) {
+        case TStep::ReadExtPort:
+            if (error != ResultCode::NotSupported)
+                return false;
+            m_extPortAvailable = false;
+            m_unitExtPort = false;
+            chkbxErweiterungsPort->setChecked(false);
+            Send(TStep::ReadRFMode);
+            return true;
+        case TStep::ReadRFMode:
+            if (error != ResultCode::InvalidCommand)
+                return false;
+            m_rfModeAvailable = false;
+            m_unitRFMode = false;
+            chkbxRFMode->setChecked(false);
+            Send(TStep::ReadRFTimeout);
+            return true;
+        case TStep::ReadRFTimeout:
+            if (error != ResultCode::InvalidCommand)
+                return false;
+            m_rfTimeoutAvailable = false;
+            m_unitRFTimeout = kMinRFTimeout;
+            pbnedtRFTimeout->SetValue(kMinRFTimeout);
+            Send(TStep::ReadScanState);
+            return true;
+        case TStep::WriteHostCode:
+            if (error != ResultCode::InvalidParameter)
+                return false;
+            m_unitHostCode = m_protocol->HostCode();
+            pbnedtHostcode->SetValue(m_unitHostCode);
+            Send(TStep::HostCodeRefused);
+            return true;
+        case TStep::ReadScanState:
+        case TStep::WriteScanState:
+            // Without a readable scan state there is no probe search; nothing to report.
+            m_scanStateReadable = false;
+            EndCycle();
+            return true;
+        default:
+            return false;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sending
+
+void TfrmMessauswertung::StartCycle() {
+    m_restart = false;
+    Send(m_cycle == TCycle::Writing ? FirstWriteStep() : TStep::ReadVersion);
+}
+
+void TfrmMessauswertung::Send(TStep step) {
+    if (step == TStep::End) {
+        EndCycle();
+        return;
+    }
+    // Stored first: a simulated unit may answer before the request operation returns.
+    m_step = step;
+    if (IsDeferred(step)) {
+        tmrDeferredStep->start();
+        return;
+    }
+    try {
+        Request(step);
+    } catch (const EWriteBeforeAnswerException&) {
+        // Another request is still outstanding; its answer starts this cycle over.
+        m_step = TStep::Restart;
+        m_restart = true;
+    } catch (const Exception& e) {
+        FailLocally(e.Message());
+    }
+}
+
+void TfrmMessauswertung::Request(TStep step) {
+    TTamoServiceProtokoll& p = *m_protocol;
+    switch (step) {
+        case TStep::ReadVersion:
+            return p.ReadVersionInfo();
+        case TStep::ReadSerialNo:
+            return p.ReadSerialNo();
+        case TStep::ReadPasswordActive:
+            return p.ReadPasswordActive();
+        case TStep::ReadAccessStatus:
+            return p.ReadAccessStatus();
+        case TStep::ReadRequiredVersion:
+            return p.ReadRequiredVersion();
+        case TStep::ReadHostCode:
+            return p.ReadHostCode();
+        case TStep::ReadHostPort:
+        case TStep::RefreshHostPort:
+            return p.ReadHostPortParams();
+        case TStep::ReadExtPort:
+            return p.ReadExtPortFlag();
+        case TStep::ReadRFMode:
+            return p.ReadRFModeFlag();
+        case TStep::ReadRFTimeout:
+            return p.ReadRFTimeout();
+        case TStep::ReadScanState:
+        case TStep::WriteScanState:
+            return p.ReadScanState();
+        case TStep::WriteSerialNo:
+            return p.WriteSerialNo(pbedtSerialNo->text());
+        case TStep::WriteHostCode:
+            m_sentHostCode = pbnedtHostcode->Value().value_or(0);
+            return p.WriteHostCode(m_sentHostCode);
+        case TStep::WriteHostPort:
+            return p.WriteHostPortParams(m_hostPortToWrite);
+        case TStep::WriteExtPort:
+            return p.WriteExtPortFlag(chkbxErweiterungsPort->isChecked() ? 1 : 0);
+        case TStep::WriteRFMode:
+            return p.WriteRFModeFlag(chkbxRFMode->isChecked() ? 1 : 0);
+        case TStep::WriteRFTimeout:
+            return p.WriteRFTimeout(pbnedtRFTimeout->Value().value_or(kMinRFTimeout));
+        case TStep::Idle:
+        case TStep::Restart:
+        case TStep::HostCodeRefused:
+        case TStep::ResetWait:
+        case TStep::End:
+            break;
+    }
+    throw Exception(QStringLiteral("Implementation Error (Request)."));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Answers
+
+TStep TfrmMessauswertung::TakeAnswer(TStep step) {
+    const TTamoServiceProtokoll& p = *m_protocol;
+    switch (step) {
+        case TStep::ReadVersion:
+            pbedtHardwareVersion->setText(p.VersionText().trimmed());
+            pbedtSoftwareVersion->setText(QString::number(p.SoftwareVersion(), 'f', 2));
+            return AfterVersion();
+        case TStep::ReadSerialNo:
+        case TStep::WriteSerialNo:
+            m_unitSerialNo = p.SerialNo();
+            pbedtSerialNo->setText(m_unitSerialNo);
+            ApplySerialNoEditing();
+            return step == TStep::ReadSerialNo ? AfterSerialNo() : TStep::WriteHostCode;
+        case TStep::ReadPasswordActive:
+            return TStep::ReadAccessStatus;
+        case TStep::ReadAccessStatus:
+            return TakeLock();
+        case TStep::ReadRequiredVersion:
+            pbedtMinSetupVersion->setText(RequiredVersionText(p.RequiredVersion()));
+            return TStep::ReadHostCode;
+        case TStep::ReadHostCode:
+        case TStep::WriteHostCode:
+            m_unitHostCode = p.HostCode();
+            pbnedtHostcode->SetValue(m_unitHostCode);
+            return step == TStep::ReadHostCode ? AfterHostCode() : AfterHostCodeWritten();
+        case TStep::ReadHostPort:
+            m_unitHostPortText = PortParamsText(p.HostPortParams());
+            pbedtHostPortParam->setText(m_unitHostPortText);
+            m_unitCustomHostPort = p.HostPortParams().Mode == 'C';
+            chkbxSpecialHostParam->setChecked(m_unitCustomHostPort);
+            return TStep::ReadExtPort;
+        case TStep::WriteHostPort:
+        case TStep::RefreshHostPort:
+            m_unitHostPortText = PortParamsText(p.HostPortParams());
+            pbedtHostPortParam->setText(m_unitHostPortText);
+            m_unitCustomHostPort = step == TStep::WriteHostPort;
+            return AfterHostPortWritten();
+        case TStep::ReadExtPort:
+        case TStep::WriteExtPort:
+            m_extPortAvailable = true;
+            m_unitExtPort = p.ExtPortFlag() != 0;
+            chkbxErweiterungsPort->setChecked(m_unitExtPort);
+            return step == TStep::ReadExtPort ? TStep::ReadRFMode : AfterExtPortWritten();
+        case TStep::ReadRFMode:
+            m_rfModeAvailable = true;
+            m_unitRFMode = p.RFModeFlag() != 0;
+            chkbxRFMode->setChecked(m_unitRFMode);
+            return TStep::ReadRFTimeout;
+        case TStep::WriteRFMode:
+            m_unitRFMode = p.RFModeFlag() != 0;
+            chkbxRFMode->setChecked(m_unitRFMode);
+            m_resetSeen = p.ResetSeen();
+            // The unit restarts: nothing more is sent until the restart is over.
+            return m_resetSeen ? TStep::ResetWait : AfterRFModeWritten();
+        case TStep::ReadRFTimeout:
+        case TStep::WriteRFTimeout:
+            m_rfTimeoutAvailable = true;
+            m_unitRFTimeout = p.RFTimeout();
+            pbnedtRFTimeout->SetValue(m_unitRFTimeout);
+            return step == TStep::ReadRFTimeout ? TStep::ReadScanState : TStep::WriteScanState;
+        case TStep::ReadScanState:
+        case TStep::WriteScanState:
+            m_scanStateReadable = true;
+            return TStep::End;
+        case TStep::Idle:
+        case TStep::Restart:
+        case TStep::HostCodeRefused:
+        case TStep::ResetWait:
+        case TStep::End:
+            break;
+    }
+    return TStep::End;
+}
+
+TStep TfrmMessauswertung::TakeLock() {
+    const TTamoServiceProtokoll& p = *m_protocol;
+    if (p.PasswordActive() == 0)
+        ShowLock(TLock::GreyOpen);
+    else
+        ShowLock(p.AccessStatus() > 0 ? TLock::GoldOpen : TLock::GoldClosed);
+    return TStep::ReadRequiredVersion;
+}
+
+TStep TfrmMessauswertung::AfterVersion() const {
+    return AtLeast(FirmwareGate::UnitSerialNo) ? TStep::ReadSerialNo : TStep::ReadRequiredVersion;
+}
+
+TStep TfrmMessauswertung::AfterSerialNo() const {
+    return AtLeast(FirmwareGate::Passwords) ? TStep::ReadPasswordActive : TStep::ReadRequiredVersion;
+}
+
+TStep TfrmMessauswertung::AfterHostCode() const {
+    return AtLeast(FirmwareGate::CustomHostPort) ? TStep::ReadHostPort : TStep::ReadExtPort;
+}
+
+// Only a serial number the user changed is written; one longer than the unit takes is never editable.
+TStep TfrmMessauswertung::FirstWriteStep() const {
+    const bool serialNoChanged = !pbedtSerialNo->isReadOnly() && pbedtSerialNo->text() != m_unitSerialNo;
+    return serialNoChanged ? TStep::WriteSerialNo : TStep::WriteHostCode;
+}
+
+// Custom parameters are sent when their text converts; without the tick the unit's own parameters are
+// read again.
+TStep TfrmMessauswertung::AfterHostCodeWritten() {
+    if (!AtLeast(FirmwareGate::CustomHostPort))
+        return AfterHostPortWritten();
+    if (!chkbxSpecialHostParam->isChecked()) {
+        m_unitCustomHostPort = false;
+        return TStep::RefreshHostPort;
+    }
+    const std::optional<TPortParams> params = ParsePortParamsText(pbedtHostPortParam->text());
+    if (!params)
+        return AfterHostPortWritten();
+    m_hostPortToWrite = *params;
+    return TStep::WriteHostPort;
+}
+
+TStep TfrmMessauswertung::AfterHostPortWritten() const {
+    return m_extPortAvailable ? TStep::WriteExtPort : AfterExtPortWritten();
+}
+
+// The wireless mode may restart the unit: it is written only when it changed.
+TStep TfrmMessauswertung::AfterExtPortWritten() const {
+    if (m_rfModeAvailable && chkbxRFMode->isChecked() != m_unitRFMode)
+        return TStep::WriteRFMode;
+    return AfterRFModeWritten();
+}
+
+TStep TfrmMessauswertung::AfterRFModeWritten() const {
+    return m_rfTimeoutAvailable ? TStep::WriteRFTimeout : TStep::WriteScanState;
+}
+
+// A message or a wait that must not run inside the protocol callback that led to it.
+void TfrmMessauswertung::DeferredStep() {
+    const QPointer<TfrmMessauswertung> page(this);
+    const TStep step = m_step;
+    if (step == TStep::HostCodeRefused) {
+        m_focusHostCode = true;
+        ShowPlainMessage(Text("Der Hostcomputer-Code") + QLatin1Char(' ') + QString::number(m_sentHostCode) +
+                         QLatin1Char(' ') + Text("wird nicht unterstützt"));
+    } else if (step == TStep::ResetWait) {
+        RunResetWaitDialog(this);
+    } else {
+        return;
+    }
+    // The page may have been left or freed while the message or the wait was up.
+    if (!page || m_step != step || !m_protocol)
+        return;
+    Guarded([this, step] {
+        if (m_restart)
+            StartCycle();
+        else
+            Send(step == TStep::HostCodeRefused ? AfterHostCodeWritten() : AfterRFModeWritten());
+    });
+}
+
+void TfrmMessauswertung::EndCycle() {
+    m_step = TStep::Idle;
+    m_cycle = TCycle::None;
+    m_valuesValid = true;
+    m_hasEdits = false;
+    UpdateControls();
+    if (m_focusHostCode) {
+        m_focusHostCode = false;
+        pbnedtHostcode->setFocus();
+    }
+    ReportTransferDone();
+}
+
+void TfrmMessauswertung::FailCycle(int error) {
+    const bool reading = m_cycle == TCycle::Reading;
+    m_step = TStep::Idle;
+    m_cycle = TCycle::None;
+    m_restart = false;
+    // After a failed read nothing shown may be written; after a failed write the edits stay.
+    if (reading)
+        m_valuesValid = false;
+    UpdateControls();
+    qCDebug(lcControlUnit) << "cycle failed with" << error;
+    ReportProtocolError(error);
+}
+
+void TfrmMessauswertung::FailLocally(const QString& text) {
+    const bool reading = m_cycle == TCycle::Reading;
+    m_step = TStep::Idle;
+    m_cycle = TCycle::None;
+    m_restart = false;
+    if (reading)
+        m_valuesValid = false;
+    UpdateControls();
+    ReportLocalFailure(text);
+}
