@@ -29,11 +29,11 @@ void TfrmMessauswErweitert::PrepareShowing() {
 }
 
 void TfrmMessauswErweitert::BeforeReading() {
-    frmMawErweitert->ShowNothingRead();
+    frmMawErweitert->ShowNothingRead(true);
 }
 
 // A failed read leaves nothing on show that Accept could write.
 void TfrmMessauswErweitert::AfterFailure(bool whileReading) {
     if (whileReading)
-        frmMawErweitert->ShowNothingRead();
+        frmMawErweitert->ShowNothingRead(false);
 }

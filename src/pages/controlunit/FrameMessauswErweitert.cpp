@@ -75,6 +75,8 @@ TfrmMawErweitertFrame::TfrmMawErweitertFrame(QWidget* parent) : TSetupPage(paren
 
 TfrmMawErweitertFrame::~TfrmMawErweitertFrame() {
     DetachHandlers();
+    // The address field may lose the focus while the frame is torn down.
+    disconnect(pbnedtKomAdresse, nullptr, this, nullptr);
 }
 
 void TfrmMawErweitertFrame::CreateControls() {
@@ -120,7 +122,8 @@ void TfrmMawErweitertFrame::CreateControls() {
     connect(cmbxProbeProto, &QComboBox::activated, this, &TfrmMawErweitertFrame::CheckForChanges);
     connect(pbedtServicePortParam, &TPortParamsField::EditRequested, this,
             &TfrmMawErweitertFrame::EditServicePortParams);
-    connect(spdbtnServicePortEdit, &QToolButton::clicked, this, &TfrmMawErweitertFrame::EditServicePortParams);
+    connect(spdbtnServicePortEdit, &QToolButton::clicked, this,
+            &TfrmMawErweitertFrame::EditServicePortParams);
 }
 
 QString TfrmMawErweitertFrame::Text(const char* key) const {
@@ -207,9 +210,12 @@ void TfrmMawErweitertFrame::SetFirmwareVersion(double version) {
     UpdateControls();
 }
 
-void TfrmMawErweitertFrame::ShowNothingRead() {
+void TfrmMawErweitertFrame::ShowNothingRead(bool zeroAddress) {
     m_valuesValid = false;
-    pbnedtKomAdresse->SetValue(0);
+    if (zeroAddress)
+        pbnedtKomAdresse->SetValue(0);
+    else
+        pbnedtKomAdresse->clear();
     SelectSlaveProto(AtLeast(FirmwareGate::ServicePortFunction) ? kNoSelection : kSlaveProtoOff);
     pbedtServicePortParam->clear();
     SelectProbeProto(kNoSelection);
@@ -248,7 +254,8 @@ bool TfrmMawErweitertFrame::DiffersFromUnit() const {
             return true;
     }
     const int probeProto = ProbeProtoValue();
-    return AtLeast(FirmwareGate::ProbeProtocol) && probeProto != kNoSelection && probeProto != m_unitProbeProto;
+    return AtLeast(FirmwareGate::ProbeProtocol) && probeProto != kNoSelection &&
+           probeProto != m_unitProbeProto;
 }
 
 void TfrmMawErweitertFrame::CheckForChanges() {

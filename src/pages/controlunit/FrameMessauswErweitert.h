@@ -60,8 +60,8 @@ public:
     void WriteChanges() override;
     void LeavePage() override;
 
-    // Before a read: address 0 and nothing else, all disabled.
-    void ShowNothingRead();
+    // Before a read (address 0) or after a failed one (no address): nothing else, all disabled.
+    void ShowNothingRead(bool zeroAddress);
 
     // Set to the program's serial settings dialog.
     TPortSettingsEditor EditPortSettings;

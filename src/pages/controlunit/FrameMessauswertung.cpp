@@ -109,6 +109,8 @@ TfrmMessauswertung::TfrmMessauswertung(QWidget* parent) : TSetupPage(parent) {
 
 TfrmMessauswertung::~TfrmMessauswertung() {
     DetachHandlers();
+    // A field that loses the focus while the page is torn down reports "left" to a page that is gone.
+    for (QLineEdit* field : findChildren<QLineEdit*>()) disconnect(field, nullptr, this, nullptr);
 }
 
 void TfrmMessauswertung::CreateControls() {
@@ -205,11 +207,13 @@ void TfrmMessauswertung::CreateControls() {
     connect(chkbxSpecialHostParam, &QCheckBox::clicked, this, &TfrmMessauswertung::CustomHostPortClicked);
     connect(chkbxErweiterungsPort, &QCheckBox::clicked, this, &TfrmMessauswertung::CheckForChanges);
     connect(chkbxRFMode, &QCheckBox::clicked, this, &TfrmMessauswertung::CheckForChanges);
-    connect(pbedtHostPortParam, &TPortParamsField::EditRequested, this, &TfrmMessauswertung::EditHostPortParams);
+    connect(pbedtHostPortParam, &TPortParamsField::EditRequested, this,
+            &TfrmMessauswertung::EditHostPortParams);
     connect(spdbtnHostPortEdit, &QToolButton::clicked, this, &TfrmMessauswertung::EditHostPortParams);
     connect(btnErweitert, &QPushButton::clicked, this, [this] { RunDialog(OpenAdvancedSettings, true); });
     connect(btnPassword, &QPushButton::clicked, this, [this] { RunDialog(OpenPassword, true); });
-    connect(btnSucheMesswertgeber, &QPushButton::clicked, this, [this] { RunDialog(OpenProbeSearch, false); });
+    connect(btnSucheMesswertgeber, &QPushButton::clicked, this,
+            [this] { RunDialog(OpenProbeSearch, false); });
 }
 
 QString TfrmMessauswertung::Text(const char* key) const {
@@ -286,7 +290,7 @@ bool TfrmMessauswertung::DiffersFromUnit() const {
         return true;
     if (m_rfTimeoutAvailable && pbnedtRFTimeout->Value().value_or(0) != m_unitRFTimeout)
         return true;
-    return !pbedtSerialNo->isReadOnly() && pbedtSerialNo->text() != m_unitSerialNo;
+    return SerialNoEditable() && pbedtSerialNo->text() != m_unitSerialNo;
 }
 
 void TfrmMessauswertung::CheckForChanges() {
@@ -308,11 +312,14 @@ void TfrmMessauswertung::ClampEdits() {
 // ---------------------------------------------------------------------------------------------
 // Enabling
 
+// A serial number longer than the unit takes cannot be written back: it is only shown.
+bool TfrmMessauswertung::SerialNoEditable() const {
+    return m_internalUse && AtLeast(FirmwareGate::UnitSerialNo) && m_valuesValid &&
+           m_unitSerialNo.size() <= kSerialNoDigits;
+}
+
 void TfrmMessauswertung::ApplySerialNoEditing() {
-    // A serial number longer than the unit takes cannot be written back: it is only shown.
-    const bool editable = m_internalUse && AtLeast(FirmwareGate::UnitSerialNo) && m_valuesValid &&
-                          m_cycle == TCycle::None && m_unitSerialNo.size() <= kSerialNoDigits;
-    SetEditable(pbedtSerialNo, editable);
+    SetEditable(pbedtSerialNo, SerialNoEditable() && m_cycle == TCycle::None);
 }
 
 void TfrmMessauswertung::UpdateControls() {

@@ -123,6 +123,7 @@ private:
     bool DiffersFromUnit() const;
     // Enables the editors and buttons as the firmware, the unit's refusals and the cycle allow.
     void UpdateControls();
+    bool SerialNoEditable() const;
     void ApplySerialNoEditing();
     void ShowLock(TLock lock);
     void ClampEdits();

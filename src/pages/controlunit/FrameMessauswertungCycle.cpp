@@ -383,7 +383,7 @@ TStep TfrmMessauswertung::AfterHostCode() const {
 
 // Only a serial number the user changed is written; one longer than the unit takes is never editable.
 TStep TfrmMessauswertung::FirstWriteStep() const {
-    const bool serialNoChanged = !pbedtSerialNo->isReadOnly() && pbedtSerialNo->text() != m_unitSerialNo;
+    const bool serialNoChanged = SerialNoEditable() && pbedtSerialNo->text() != m_unitSerialNo;
     return serialNoChanged ? TStep::WriteSerialNo : TStep::WriteHostCode;
 }
 

@@ -6,8 +6,8 @@
 #include <QToolButton>
 
 TNumberEdit::TNumberEdit(int digits, QWidget* parent) : QLineEdit(parent), m_digits(digits) {
-    setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("\\d{0,%1}").arg(digits)), this));
+    setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,%1}").arg(digits)), this));
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Room for one digit more than allowed, so that no number is ever cut off.
     const int width = fontMetrics().horizontalAdvance(QString(digits + 1, QLatin1Char('0')));
@@ -68,7 +68,8 @@ void SetEditable(QLineEdit* field, bool editable) {
     field->setFocusPolicy(editable ? Qt::StrongFocus : Qt::NoFocus);
     QPalette palette = field->palette();
     const QPalette standard = field->style()->standardPalette();
-    palette.setColor(QPalette::Base, editable ? standard.color(QPalette::Base) : standard.color(QPalette::Button));
+    palette.setColor(QPalette::Base,
+                     editable ? standard.color(QPalette::Base) : standard.color(QPalette::Button));
     field->setPalette(palette);
 }
 
