@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QtTest>
@@ -51,6 +52,8 @@ struct TUnitLink {
         SetWaitDialogHook([this](const QString& caption, int durationMs, const QString& message) {
             const qsizetype before = unit.Lines.size();
             for (int i = 0; i < kEventTurnsDuringWait; ++i) QCoreApplication::processEvents();
+            if (duringWait)
+                duringWait();
             log << QString("wait %1 %2 %3 after %4%5")
                        .arg(caption)
                        .arg(durationMs)
@@ -70,6 +73,8 @@ struct TUnitLink {
     TScriptedPort port;
     TTamoServiceProtokoll engine;
     TManualTimer* timer = nullptr;
+    // Runs while a wait is shown.
+    std::function<void()> duringWait;
     // Message boxes ("box <text> after <last line sent>") and waits, in order.
     QStringList log;
     TMessageBoxAnswers boxes{log, [this](const QMessageBox& box) {
@@ -85,4 +90,12 @@ inline void TypeInto(QLineEdit* field, const QString& text) {
         QTest::keyClick(field, Qt::Key_Backspace);
     else
         QTest::keyClicks(field, text);
+}
+
+// Moves a list's selection to `target` with the arrow keys, as a user would.
+inline void ChooseEntry(QComboBox* list, int target) {
+    if (list->currentIndex() < 0)
+        QTest::keyClick(list, Qt::Key_Home);
+    while (list->currentIndex() < target) QTest::keyClick(list, Qt::Key_Down);
+    while (list->currentIndex() > target) QTest::keyClick(list, Qt::Key_Up);
 }
