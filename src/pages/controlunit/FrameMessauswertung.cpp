@@ -122,6 +122,8 @@ void TfrmMessauswertung::CreateControls() {
     pbedtSerialNo = new TNumberEdit(kSerialNoDigits, this);
     pbedtSerialNo->setObjectName(QStringLiteral("pbedtSerialNo"));
     pbedtSerialNo->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Wide enough for the longest serial number a unit reports.
+    pbedtSerialNo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     SetEditable(pbedtSerialNo, false);
     lblMinSetupVersion = MakeLabel(this, "lblMinSetupVersion");
     pbedtMinSetupVersion = MakeShownText(this, "pbedtMinSetupVersion");
@@ -157,32 +159,41 @@ void TfrmMessauswertung::CreateControls() {
     imgLockGoldOpen = MakePadlock(this, "imgLockGoldOpen", kLockGold, true);
     imgLockGoldClosed = MakePadlock(this, "imgLockGoldClosed", kLockGold, false);
 
-    // Labels left, the value beside them; the rows of the host interface share the columns.
+    // Labels left, the values beside them; a number keeps the width of its digits.
     auto* grid = new QGridLayout;
     int row = 0;
-    const auto addRow = [&](QLabel* label, QWidget* field, int span = 3) {
+    const auto addRow = [&](QLabel* label, QWidget* field) {
         grid->addWidget(label, row, 0);
-        grid->addWidget(field, row, 1, 1, span);
-        ++row;
+        grid->addWidget(field, row++, 1);
+    };
+    const auto addRowLeft = [&](QLabel* label, QLayout* fields) {
+        grid->addWidget(label, row, 0);
+        fields->setContentsMargins(0, 0, 0, 0);
+        grid->addLayout(fields, row++, 1);
     };
     addRow(lblHardwareVersion, pbedtHardwareVersion);
     addRow(lblSoftwareVersion, pbedtSoftwareVersion);
     addRow(lblSerialNo, pbedtSerialNo);
     addRow(lblMinSetupVersion, pbedtMinSetupVersion);
     grid->setRowMinimumHeight(row++, fontMetrics().height());
-    addRow(lblHostcode, pbnedtHostcode, 1);
-    grid->addWidget(lblSpecialHostParam, row, 0);
-    grid->addWidget(chkbxSpecialHostParam, row, 1);
+    auto* hostCode = new QHBoxLayout;
+    hostCode->addWidget(pbnedtHostcode);
+    hostCode->addStretch();
+    addRowLeft(lblHostcode, hostCode);
     auto* hostPort = new QHBoxLayout;
-    hostPort->addWidget(pbedtHostPortParam, 1);
+    hostPort->addWidget(chkbxSpecialHostParam);
+    hostPort->addWidget(pbedtHostPortParam);
     hostPort->addWidget(spdbtnHostPortEdit);
-    grid->addLayout(hostPort, row++, 2, 1, 2);
-    addRow(lblErweiterungsPort, chkbxErweiterungsPort, 1);
-    addRow(lblRFMode, chkbxRFMode, 1);
-    grid->addWidget(lblRFTimeout, row, 0);
-    grid->addWidget(pbnedtRFTimeout, row, 1);
-    grid->addWidget(lblRFTimeoutUnit, row++, 2);
-    grid->setColumnStretch(3, 1);
+    hostPort->addStretch();
+    addRowLeft(lblSpecialHostParam, hostPort);
+    addRow(lblErweiterungsPort, chkbxErweiterungsPort);
+    addRow(lblRFMode, chkbxRFMode);
+    auto* timeout = new QHBoxLayout;
+    timeout->addWidget(pbnedtRFTimeout);
+    timeout->addWidget(lblRFTimeoutUnit);
+    timeout->addStretch();
+    addRowLeft(lblRFTimeout, timeout);
+    grid->setColumnStretch(2, 1);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnSucheMesswertgeber);

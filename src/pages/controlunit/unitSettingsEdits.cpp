@@ -12,6 +12,11 @@ TNumberEdit::TNumberEdit(int digits, QWidget* parent) : QLineEdit(parent), m_dig
     // Room for one digit more than allowed, so that no number is ever cut off.
     const int width = fontMetrics().horizontalAdvance(QString(digits + 1, QLatin1Char('0')));
     setMinimumWidth(width + 2 * fontMetrics().averageCharWidth() + 8);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QSize TNumberEdit::sizeHint() const {
+    return {minimumWidth(), QLineEdit::sizeHint().height()};
 }
 
 std::optional<int> TNumberEdit::Value() const {

@@ -24,6 +24,8 @@ public:
     // Pulls the number shown into [lowest, highest] (an empty field counts as `lowest`) and shows the
     // result; true when the text changed.
     bool Clamp(int lowest, int highest);
+    // As wide as its digits.
+    QSize sizeHint() const override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

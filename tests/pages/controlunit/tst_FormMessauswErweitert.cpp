@@ -1,5 +1,6 @@
 // The advanced control unit settings against the scripted unit, and the clamps of the control unit
 // page and of this dialog.
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -295,6 +296,49 @@ private slots:
         QCOMPARE(f.List("cmbxSlaveProto")->itemText(0), "deaktiviert");
         QCOMPARE(f.List("cmbxSlaveProto")->currentText(), "Protokoll Htt[cr][lf]");
         QCOMPARE(f.Find<QLabel>("lblKomAdresse")->text(), "Kommunikationsadresse der Messauswertung :");
+    }
+
+    // Every caption, button and list shows its whole text in every language, on the page and in the
+    // dialog, as laid out for a unit with every feature.
+    void textsFitInEveryLanguage() {
+        TUnitLink link(4.24);
+        QVERIFY(ReadVersion(link));
+        TfrmMessauswertung page;
+        page.OpenPassword = [](TTamoServiceProtokoll*, double) {};
+        page.SetProtocol(&link.engine);
+        page.SetFirmwareVersion(4.24);
+        int done = 0;
+        page.OnTransferDone = [&done] { ++done; };
+        page.show();
+        page.StartReading();
+        QVERIFY(QTest::qWaitFor([&done] { return done > 0; }));
+        TfrmMessauswErweitert dialog;
+        dialog.SetProtocol(&link.engine);
+        QStringList cut;
+        for (int language = 1; language <= TamoLanguage::Count; ++language) {
+            TdtmdlLanguage::SetActiveLanguage(language);
+            dialog.SetFirmwareVersion(4.24);
+            dialog.show();
+            QVERIFY(QTest::qWaitFor([&dialog] { return dialog.State() == TState::Unchanged; }));
+            page.adjustSize();
+            for (QWidget* window : {static_cast<QWidget*>(&page), static_cast<QWidget*>(&dialog)}) {
+                QCoreApplication::processEvents();
+                QList<QWidget*> controls;
+                for (QLabel* label : window->findChildren<QLabel*>()) controls << label;
+                for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) controls << button;
+                for (QComboBox* list : window->findChildren<QComboBox*>()) controls << list;
+                for (QWidget* control : controls) {
+                    if (control->isVisible() && control->width() < control->sizeHint().width())
+                        cut << QString("%1 %2: %3 < %4")
+                                   .arg(TamoLanguage::Name(language), control->objectName())
+                                   .arg(control->width())
+                                   .arg(control->sizeHint().width());
+                }
+            }
+            dialog.close();
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
+        dialog.SetProtocol(nullptr);
     }
 
     // Numbers beyond what the control unit takes are pulled back when the field is left, and again at
