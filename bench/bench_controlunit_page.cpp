@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QEventLoop>
 
+#include "ControlUnitFixture.h"
 #include "FrameMessauswertung.h"
 #include "ScriptedControlUnit.h"
 #include "ScriptedPort.h"
@@ -15,15 +16,9 @@ namespace {
 
 struct TBenchUnit {
     TBenchUnit() {
-        unit.VersionInfo = "TAMO-CMD-01V04.26";
-        unit.Set("RSN", "  123");
-        unit.Set("Z0", "1");
-        unit.Set("Z1", "1");
+        FillControlUnit(unit, 4.26);
+        // Custom host port parameters: the write cycle sends them too.
         unit.Set("RCH", "  9600:8N1C");
-        unit.Set("RE", "1");
-        unit.Set("RRF", "0");
-        unit.Set("RRT", "12");
-        unit.Set("RSC", "0");
         port.Responder = unit.Responder();
         engine.SetPort(&port);
         page.SetProtocol(&engine);

@@ -3,9 +3,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QSignalBlocker>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -17,8 +15,6 @@
 #include "unitWindowTranslation.h"
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcAdvanced, "tamo.pages.controlunit.advanced")
 
 // The special functions of the service port from firmware 3.15 on, after "deactivated" (value 0).
 struct TSlaveProtoEntry {
@@ -54,15 +50,9 @@ QComboBox* MakeList(QWidget* parent, const char* name) {
 using TStep = TfrmMawErweitertFrame::TStep;
 using TCycle = TfrmMawErweitertFrame::TCycle;
 
-TfrmMawErweitertFrame::TfrmMawErweitertFrame(QWidget* parent) : TSetupPage(parent) {
+TfrmMawErweitertFrame::TfrmMawErweitertFrame(QWidget* parent) : TCyclePage(parent) {
     setObjectName(QStringLiteral("frmMawErweitert"));
     CreateControls();
-
-    tmrResetWait = new QTimer(this);
-    tmrResetWait->setObjectName(QStringLiteral("tmrResetWait"));
-    tmrResetWait->setSingleShot(true);
-    tmrResetWait->setInterval(0);
-    connect(tmrResetWait, &QTimer::timeout, this, &TfrmMawErweitertFrame::WaitForReset);
 
     EditPortSettings = [this](const QString& caption, QString& settings) {
         return EditComSettings(caption, settings, this);
@@ -74,7 +64,6 @@ TfrmMawErweitertFrame::TfrmMawErweitertFrame(QWidget* parent) : TSetupPage(paren
 }
 
 TfrmMawErweitertFrame::~TfrmMawErweitertFrame() {
-    DetachHandlers();
     // The address field may lose the focus while the frame is torn down.
     disconnect(pbnedtKomAdresse, nullptr, this, nullptr);
 }
@@ -185,19 +174,6 @@ int TfrmMawErweitertFrame::HighestAddress() const {
 // ---------------------------------------------------------------------------------------------
 // Page operations that are not cycles
 
-void TfrmMawErweitertFrame::SetProtocol(TTamoServiceProtokoll* protocol) {
-    if (protocol == m_protocol)
-        return;
-    tmrResetWait->stop();
-    DetachHandlers();
-    m_step = TStep::Idle;
-    m_cycle = TCycle::None;
-    m_restart = false;
-    m_protocol = protocol;
-    m_valuesValid = false;
-    UpdateControls();
-}
-
 void TfrmMawErweitertFrame::SetFirmwareVersion(double version) {
     m_firmwareVersion = version;
     RebuildLists();
@@ -211,7 +187,6 @@ void TfrmMawErweitertFrame::SetFirmwareVersion(double version) {
 }
 
 void TfrmMawErweitertFrame::ShowNothingRead(bool zeroAddress) {
-    m_valuesValid = false;
     if (zeroAddress)
         pbnedtKomAdresse->SetValue(0);
     else
@@ -233,7 +208,7 @@ void TfrmMawErweitertFrame::AddressLeft() {
 }
 
 void TfrmMawErweitertFrame::EditServicePortParams() {
-    if (!m_protocol || !EditPortSettings || !spdbtnServicePortEdit->isEnabled())
+    if (!Protocol() || !EditPortSettings || !spdbtnServicePortEdit->isEnabled())
         return;
     QString settings = pbedtServicePortParam->text();
     if (!EditPortSettings(Text("Service-Schnittstelle"), settings))
@@ -259,15 +234,15 @@ bool TfrmMawErweitertFrame::DiffersFromUnit() const {
 }
 
 void TfrmMawErweitertFrame::CheckForChanges() {
-    if (m_cycle == TCycle::None && m_valuesValid && DiffersFromUnit())
+    if (Idle() && ValuesValid() && DiffersFromUnit())
         ReportValueChanged();
 }
 
 void TfrmMawErweitertFrame::UpdateControls() {
-    const bool editing = m_cycle == TCycle::None && m_valuesValid;
+    const bool editing = Idle() && ValuesValid();
     const bool slaveProto = AtLeast(FirmwareGate::ServicePortFunction);
     const bool probeProto = AtLeast(FirmwareGate::ProbeProtocol);
-    lblKomAdresse->setEnabled(m_addressAvailable || !m_valuesValid);
+    lblKomAdresse->setEnabled(m_addressAvailable || !ValuesValid());
     pbnedtKomAdresse->setEnabled(m_addressAvailable && editing);
     for (QLabel* label : {lblSlaveProto1, lblSlaveProto2, lblSlaveProto3, lblServicePortParam})
         label->setEnabled(slaveProto);
@@ -279,141 +254,36 @@ void TfrmMawErweitertFrame::UpdateControls() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Cycles
+// Steps
 
-void TfrmMawErweitertFrame::StartReading() {
-    if (!m_protocol)
-        return;
-    AttachHandlers();
-    m_cycle = TCycle::Reading;
-    UpdateControls();
-    if (m_step != TStep::Idle) {
-        m_restart = true;
-        return;
-    }
-    StartCycle();
-}
-
-void TfrmMawErweitertFrame::WriteChanges() {
-    if (!m_protocol)
-        return;
-    if (!m_valuesValid) {
-        // Nothing shown was read from the unit, so nothing may be written to it.
-        ReportLocalFailure(Text("NothingRead"));
-        return;
-    }
-    AttachHandlers();
+void TfrmMawErweitertFrame::BeforeWriting() {
     // A value typed without leaving the field is pulled into range here as well.
     if (m_addressAvailable)
         pbnedtKomAdresse->Clamp(0, HighestAddress());
-    m_cycle = TCycle::Writing;
-    UpdateControls();
-    if (m_step != TStep::Idle) {
-        m_restart = true;
-        return;
-    }
-    StartCycle();
 }
 
-void TfrmMawErweitertFrame::LeavePage() {
-    tmrResetWait->stop();
-    DetachHandlers();
-    m_step = TStep::Idle;
-    m_restart = false;
-    m_cycle = TCycle::None;
-    UpdateControls();
+QString TfrmMawErweitertFrame::NothingReadText() const {
+    return Text("NothingRead");
 }
 
-void TfrmMawErweitertFrame::AttachHandlers() {
-    const QPointer<TfrmMawErweitertFrame> frame(this);
-    m_protocol->OnRequestDone = [frame](QObject*) {
-        if (frame)
-            frame->HandleRequestDone();
-    };
-    m_protocol->OnRequestFailed = [frame](QObject*) {
-        if (frame)
-            frame->HandleRequestFailed();
-    };
+TStep TfrmMawErweitertFrame::FirstStep(TCycle cycle) {
+    if (cycle == TCycle::Reading)
+        return TStep::ReadAddress;
+    return m_addressAvailable ? TStep::WriteAddress : AfterAddressWritten();
 }
 
-void TfrmMawErweitertFrame::DetachHandlers() {
-    if (!m_protocol)
-        return;
-    m_protocol->OnRequestDone = nullptr;
-    m_protocol->OnRequestFailed = nullptr;
-}
-
-template <typename Action>
-void TfrmMawErweitertFrame::Guarded(Action action) {
-    try {
-        action();
-    } catch (const Exception& e) {
-        FailLocally(e.Message());
-    } catch (const std::exception& e) {
-        FailLocally(QString::fromUtf8(e.what()));
-    }
-}
-
-void TfrmMawErweitertFrame::HandleRequestDone() {
-    Guarded([this] {
-        if (m_step == TStep::Idle || m_step == TStep::ResetWait)
-            return;
-        if (m_restart) {
-            StartCycle();
-            return;
-        }
-        Send(TakeAnswer(m_step));
-    });
-}
-
-void TfrmMawErweitertFrame::HandleRequestFailed() {
-    Guarded([this] {
-        if (m_step == TStep::Idle || m_step == TStep::ResetWait || !m_protocol)
-            return;
-        if (m_restart) {
-            StartCycle();
-            return;
-        }
-        const int error = m_protocol->LastError();
-        if (m_step == TStep::ReadAddress && error == ResultCode::NotSupported) {
-            // A unit without an address of its own.
-            m_addressAvailable = false;
-            m_unitAddress = 0;
-            pbnedtKomAdresse->SetValue(0);
-            Send(AfterAddress());
-            return;
-        }
-        FailCycle(error);
-    });
-}
-
-void TfrmMawErweitertFrame::StartCycle() {
-    m_restart = false;
-    Send(m_cycle == TCycle::Writing ? FirstWriteStep() : TStep::ReadAddress);
-}
-
-void TfrmMawErweitertFrame::Send(TStep step) {
-    if (step == TStep::End) {
-        EndCycle();
-        return;
-    }
-    m_step = step;
-    if (step == TStep::ResetWait) {
-        tmrResetWait->start();
-        return;
-    }
-    try {
-        Request(step);
-    } catch (const EWriteBeforeAnswerException&) {
-        m_step = TStep::Restart;
-        m_restart = true;
-    } catch (const Exception& e) {
-        FailLocally(e.Message());
-    }
+// A unit without an address of its own.
+std::optional<TStep> TfrmMawErweitertFrame::TakeRefusal(TStep step, int error) {
+    if (step != TStep::ReadAddress || error != ResultCode::NotSupported)
+        return std::nullopt;
+    m_addressAvailable = false;
+    m_unitAddress = 0;
+    pbnedtKomAdresse->SetValue(0);
+    return AfterAddress();
 }
 
 void TfrmMawErweitertFrame::Request(TStep step) {
-    TTamoServiceProtokoll& p = *m_protocol;
+    TTamoServiceProtokoll& p = *Protocol();
     switch (step) {
         case TStep::ReadAddress:
             return p.ReadCommAdress();
@@ -441,7 +311,7 @@ void TfrmMawErweitertFrame::Request(TStep step) {
 }
 
 TStep TfrmMawErweitertFrame::TakeAnswer(TStep step) {
-    const TTamoServiceProtokoll& p = *m_protocol;
+    const TTamoServiceProtokoll& p = *Protocol();
     switch (step) {
         case TStep::ReadAddress:
         case TStep::WriteAddress:
@@ -487,10 +357,6 @@ TStep TfrmMawErweitertFrame::AfterServicePort() const {
     return AtLeast(FirmwareGate::ProbeProtocol) ? TStep::ReadProbeProto : TStep::End;
 }
 
-TStep TfrmMawErweitertFrame::FirstWriteStep() {
-    return m_addressAvailable ? TStep::WriteAddress : AfterAddressWritten();
-}
-
 // A special function the list does not know is left as the unit has it.
 TStep TfrmMawErweitertFrame::AfterAddressWritten() {
     if (AtLeast(FirmwareGate::ServicePortFunction) && SlaveProtoValue() != kNoSelection)
@@ -518,46 +384,7 @@ TStep TfrmMawErweitertFrame::AfterServicePortWritten() const {
 }
 
 // The unit restarts after a new probe protocol: nothing more happens until it is back.
-void TfrmMawErweitertFrame::WaitForReset() {
-    if (m_step != TStep::ResetWait)
-        return;
-    const QPointer<TfrmMawErweitertFrame> frame(this);
-    RunResetWaitDialog(this);
-    if (!frame || m_step != TStep::ResetWait)
-        return;
-    Guarded([this] {
-        if (m_restart && m_protocol)
-            StartCycle();
-        else
-            EndCycle();
-    });
-}
-
-void TfrmMawErweitertFrame::EndCycle() {
-    m_step = TStep::Idle;
-    m_cycle = TCycle::None;
-    m_valuesValid = true;
-    UpdateControls();
-    ReportTransferDone();
-}
-
-void TfrmMawErweitertFrame::FailCycle(int error) {
-    if (m_cycle == TCycle::Reading)
-        m_valuesValid = false;
-    m_step = TStep::Idle;
-    m_cycle = TCycle::None;
-    m_restart = false;
-    UpdateControls();
-    qCDebug(lcAdvanced) << "cycle failed with" << error;
-    ReportProtocolError(error);
-}
-
-void TfrmMawErweitertFrame::FailLocally(const QString& text) {
-    if (m_cycle == TCycle::Reading)
-        m_valuesValid = false;
-    m_step = TStep::Idle;
-    m_cycle = TCycle::None;
-    m_restart = false;
-    UpdateControls();
-    ReportLocalFailure(text);
+void TfrmMawErweitertFrame::ShowDeferred(TStep step) {
+    if (step == TStep::ResetWait)
+        RunResetWaitDialog(this);
 }

@@ -1,26 +1,41 @@
 #pragma once
 
-#include <QPointer>
 #include <QString>
 #include <functional>
 
 #include "TamoDomain.h"
 #include "TamoServiceDataImage.h"
-#include "unitSetupPage.h"
+#include "unitCyclePage.h"
 
 class QComboBox;
 class QLabel;
-class QTimer;
 class QToolButton;
 class TNumberEdit;
 class TPortParamsField;
 class TTamoServiceProtokoll;
 class TWindowTranslation;
 
+// The request a cycle of the advanced settings waits for.
+enum class TMawErweitertStep : quint8 {
+    Idle = 0,
+    Restart,
+    ReadAddress,
+    ReadSlaveProto,
+    ReadServicePort,
+    ReadProbeProto,
+    WriteAddress,
+    WriteSlaveProto,
+    WriteServicePort,
+    WriteProbeProto,
+    // Not a request: the unit restarts after a new probe protocol.
+    ResetWait,
+    End,
+};
+
 // The settings of a control unit that a technician rarely changes: its communication address, the
 // special function of its service port with that port's serial parameters, and the data protocol
 // towards its TAMO-Stick probes. Hosted by the advanced settings dialog, which drives it like a page.
-class TfrmMawErweitertFrame : public TSetupPage {
+class TfrmMawErweitertFrame : public TCyclePage<TMawErweitertStep> {
     Q_OBJECT
 public:
     static inline const QString kTableFileName = QStringLiteral("FrameMessauswErweitert.sil");
@@ -31,34 +46,16 @@ public:
     static constexpr int kMaxSlaveProto = 8;
     static constexpr int kNoSelection = -1;
 
-    enum class TStep : quint8 {
-        Idle = 0,
-        Restart,
-        ReadAddress,
-        ReadSlaveProto,
-        ReadServicePort,
-        ReadProbeProto,
-        WriteAddress,
-        WriteSlaveProto,
-        WriteServicePort,
-        WriteProbeProto,
-        // Not a request: the unit restarts after a new probe protocol.
-        ResetWait,
-        End,
-    };
-    enum class TCycle : quint8 { None, Reading, Writing };
+    using TStep = TMawErweitertStep;
+    using TCycle = TCycleKind;
 
     using TPortSettingsEditor = std::function<bool(const QString& caption, QString& settings)>;
 
     explicit TfrmMawErweitertFrame(QWidget* parent = nullptr);
     ~TfrmMawErweitertFrame() override;
 
-    void SetProtocol(TTamoServiceProtokoll* protocol) override;
     // Also rebuilds both lists in the active language.
     void SetFirmwareVersion(double version) override;
-    void StartReading() override;
-    void WriteChanges() override;
-    void LeavePage() override;
 
     // Before a read (address 0) or after a failed one (no address): nothing else, all disabled.
     void ShowNothingRead(bool zeroAddress);
@@ -66,14 +63,23 @@ public:
     // Set to the program's serial settings dialog.
     TPortSettingsEditor EditPortSettings;
 
-    TStep Step() const { return m_step; }
     bool ResetSeen() const { return m_resetSeen; }
-    bool ValuesValid() const { return m_valuesValid; }
     // The value of the selected special function, or kNoSelection.
     int SlaveProtoValue() const;
     // The value of the selected probe protocol (1..3), or kNoSelection.
     int ProbeProtoValue() const;
     int HighestAddress() const;
+
+protected:
+    TStep FirstStep(TCycle cycle) override;
+    void Request(TStep step) override;
+    TStep TakeAnswer(TStep step) override;
+    std::optional<TStep> TakeRefusal(TStep step, int error) override;
+    bool IsDeferred(TStep step) const override { return step == TStep::ResetWait; }
+    void ShowDeferred(TStep step) override;
+    void CycleStateChanged() override { UpdateControls(); }
+    void BeforeWriting() override;
+    QString NothingReadText() const override;
 
 private:
     void CreateControls();
@@ -89,26 +95,11 @@ private:
     void UpdateControls();
     bool AtLeast(TFirmwareVersion gate) const { return FirmwareAtLeast(m_firmwareVersion, gate); }
 
-    void AttachHandlers();
-    void DetachHandlers();
-    void HandleRequestDone();
-    void HandleRequestFailed();
-    template <typename Action>
-    void Guarded(Action action);
-    void StartCycle();
-    void Send(TStep step);
-    void Request(TStep step);
-    TStep TakeAnswer(TStep step);
     TStep AfterAddress() const;
     TStep AfterServicePort() const;
-    TStep FirstWriteStep();
     TStep AfterAddressWritten();
     TStep AfterSlaveProtoWritten();
     TStep AfterServicePortWritten() const;
-    void WaitForReset();
-    void EndCycle();
-    void FailCycle(int error);
-    void FailLocally(const QString& text);
 
     QLabel* lblKomAdresse = nullptr;
     TNumberEdit* pbnedtKomAdresse = nullptr;
@@ -122,14 +113,9 @@ private:
     QLabel* lblProbeProto = nullptr;
     QComboBox* cmbxProbeProto = nullptr;
 
-    QTimer* tmrResetWait = nullptr;
     TWindowTranslation* m_translation = nullptr;
 
-    QPointer<TTamoServiceProtokoll> m_protocol;
     double m_firmwareVersion = 1.0;
-    TCycle m_cycle = TCycle::None;
-    TStep m_step = TStep::Idle;
-    bool m_restart = false;
 
     // What the control unit holds, as last transferred.
     int m_unitAddress = 0;
@@ -139,6 +125,5 @@ private:
 
     bool m_addressAvailable = false;
     bool m_resetSeen = false;
-    bool m_valuesValid = false;
     TPortParams m_servicePortToWrite;
 };

@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -80,15 +79,9 @@ QLabel* MakePadlock(QWidget* parent, const char* name, const QColor& colour, boo
 
 }  // namespace
 
-TfrmMessauswertung::TfrmMessauswertung(QWidget* parent) : TSetupPage(parent) {
+TfrmMessauswertung::TfrmMessauswertung(QWidget* parent) : TCyclePage(parent) {
     setObjectName(QStringLiteral("frmMessauswertung"));
     CreateControls();
-
-    tmrDeferredStep = new QTimer(this);
-    tmrDeferredStep->setObjectName(QStringLiteral("tmrDeferredStep"));
-    tmrDeferredStep->setSingleShot(true);
-    tmrDeferredStep->setInterval(0);
-    connect(tmrDeferredStep, &QTimer::timeout, this, &TfrmMessauswertung::DeferredStep);
 
     OpenAdvancedSettings = [this](TTamoServiceProtokoll* protocol, double firmwareVersion) {
         if (!m_advancedDialog)
@@ -108,7 +101,6 @@ TfrmMessauswertung::TfrmMessauswertung(QWidget* parent) : TSetupPage(parent) {
 }
 
 TfrmMessauswertung::~TfrmMessauswertung() {
-    DetachHandlers();
     // A field that loses the focus while the page is torn down reports "left" to a page that is gone.
     for (QLineEdit* field : findChildren<QLineEdit*>()) disconnect(field, nullptr, this, nullptr);
 }
@@ -275,7 +267,7 @@ void TfrmMessauswertung::CustomHostPortClicked() {
 }
 
 void TfrmMessauswertung::EditHostPortParams() {
-    if (!m_protocol || !EditPortSettings || !spdbtnHostPortEdit->isEnabled())
+    if (!Protocol() || !EditPortSettings || !spdbtnHostPortEdit->isEnabled())
         return;
     QString settings = pbedtHostPortParam->text();
     if (!EditPortSettings(Text("Host-Schnittstelle"), settings))
@@ -305,7 +297,7 @@ bool TfrmMessauswertung::DiffersFromUnit() const {
 }
 
 void TfrmMessauswertung::CheckForChanges() {
-    if (m_cycle != TCycle::None || !m_valuesValid || !DiffersFromUnit())
+    if (!Idle() || !ValuesValid() || !DiffersFromUnit())
         return;
     // The buttons that open other dialogs read the page again afterwards, which would drop the edits
     // while the main window still counts them as unsaved.
@@ -325,17 +317,16 @@ void TfrmMessauswertung::ClampEdits() {
 
 // A serial number longer than the unit takes cannot be written back: it is only shown.
 bool TfrmMessauswertung::SerialNoEditable() const {
-    return m_internalUse && AtLeast(FirmwareGate::UnitSerialNo) && m_valuesValid &&
+    return m_internalUse && AtLeast(FirmwareGate::UnitSerialNo) && ValuesValid() &&
            m_unitSerialNo.size() <= kSerialNoDigits;
 }
 
 void TfrmMessauswertung::ApplySerialNoEditing() {
-    SetEditable(pbedtSerialNo, SerialNoEditable() && m_cycle == TCycle::None);
+    SetEditable(pbedtSerialNo, SerialNoEditable() && Idle());
 }
 
 void TfrmMessauswertung::UpdateControls() {
-    const bool idle = m_cycle == TCycle::None;
-    const bool editing = idle && m_valuesValid;
+    const bool editing = Idle() && ValuesValid();
     const bool hostPort = AtLeast(FirmwareGate::CustomHostPort);
     const bool serialNo = AtLeast(FirmwareGate::UnitSerialNo);
 
@@ -357,7 +348,7 @@ void TfrmMessauswertung::UpdateControls() {
     lblRFTimeoutUnit->setEnabled(m_rfTimeoutAvailable);
     pbnedtRFTimeout->setEnabled(m_rfTimeoutAvailable && editing);
 
-    const bool dialogs = editing && !m_hasEdits && m_protocol;
+    const bool dialogs = editing && !m_hasEdits && Protocol();
     btnErweitert->setEnabled(dialogs && OpenAdvancedSettings);
     btnPassword->setEnabled(dialogs && OpenPassword && AtLeast(FirmwareGate::Passwords));
     btnSucheMesswertgeber->setEnabled(dialogs && OpenProbeSearch && m_scanStateReadable);
@@ -374,11 +365,11 @@ void TfrmMessauswertung::ShowLock(TLock lock) {
 // Dialogs opened from the page
 
 void TfrmMessauswertung::RunDialog(const TDialogOpener& opener, bool readAgain) {
-    if (!opener || !m_protocol || m_cycle != TCycle::None)
+    if (!opener || !Protocol() || !Idle())
         return;
     const QPointer<TfrmMessauswertung> page(this);
-    DetachHandlers();
-    opener(m_protocol, m_firmwareVersion);
-    if (page && readAgain && m_protocol)
+    // The dialog takes the protocol object's events while it runs.
+    opener(Protocol(), m_firmwareVersion);
+    if (page && readAgain && Protocol())
         StartReading();
 }

@@ -1,24 +1,54 @@
 #pragma once
 
-#include <QPointer>
 #include <QString>
 #include <functional>
 
 #include "TamoDomain.h"
 #include "TamoServiceDataImage.h"
-#include "unitSetupPage.h"
+#include "unitCyclePage.h"
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTimer;
 class QToolButton;
 class TNumberEdit;
 class TPortParamsField;
 class TTamoServiceProtokoll;
 class TWindowTranslation;
 class TfrmMessauswErweitert;
+
+// The request a cycle of the control unit page waits for. HostCodeRefused and ResetWait wait for a
+// message or for the unit's restart, not for an answer.
+enum class TMessauswertungStep : quint8 {
+    Idle = 0,
+    Restart,
+    // Reading
+    ReadVersion,
+    ReadSerialNo,
+    ReadPasswordActive,
+    ReadAccessStatus,
+    ReadRequiredVersion,
+    ReadHostCode,
+    ReadHostPort,
+    ReadExtPort,
+    ReadRFMode,
+    ReadRFTimeout,
+    ReadScanState,
+    // Writing
+    WriteSerialNo,
+    WriteHostCode,
+    HostCodeRefused,
+    WriteHostPort,
+    RefreshHostPort,
+    WriteExtPort,
+    WriteRFMode,
+    ResetWait,
+    WriteRFTimeout,
+    WriteScanState,
+    // Not a request: the cycle has ended.
+    End,
+};
 
 // Page 1 of the main window: who the connected control unit is (hardware, software version, serial
 // number, the oldest TAMO-Setup it accepts) and its host interface and wireless settings. It reads when
@@ -27,7 +57,7 @@ class TfrmMessauswErweitert;
 //
 // The layout and the editing are in this file's source, the read and write cycles in
 // FrameMessauswertungCycle.cpp.
-class TfrmMessauswertung : public TSetupPage {
+class TfrmMessauswertung : public TCyclePage<TMessauswertungStep> {
     Q_OBJECT
 public:
     static inline const QString kTableFileName = QStringLiteral("FrameMessauswertung.sil");
@@ -39,39 +69,8 @@ public:
     // The longest serial number the control unit takes; longer ones it reports are only shown.
     static constexpr int kSerialNoDigits = 5;
 
-    // The request a cycle waits for. Idle: no cycle runs; Restart: the running cycle starts over when
-    // the outstanding answer arrives. HostCodeRefused and ResetWait wait for a message or for the
-    // unit's restart, not for an answer.
-    enum class TStep : quint8 {
-        Idle = 0,
-        Restart,
-        // Reading
-        ReadVersion,
-        ReadSerialNo,
-        ReadPasswordActive,
-        ReadAccessStatus,
-        ReadRequiredVersion,
-        ReadHostCode,
-        ReadHostPort,
-        ReadExtPort,
-        ReadRFMode,
-        ReadRFTimeout,
-        ReadScanState,
-        // Writing
-        WriteSerialNo,
-        WriteHostCode,
-        HostCodeRefused,
-        WriteHostPort,
-        RefreshHostPort,
-        WriteExtPort,
-        WriteRFMode,
-        ResetWait,
-        WriteRFTimeout,
-        WriteScanState,
-        // Not a request: the cycle has ended.
-        End,
-    };
-    enum class TCycle : quint8 { None, Reading, Writing };
+    using TStep = TMessauswertungStep;
+    using TCycle = TCycleKind;
     // Which padlock shows the password state (firmware 4.24 on).
     enum class TLock : quint8 { None, GreyOpen, GoldOpen, GoldClosed };
 
@@ -84,12 +83,8 @@ public:
     explicit TfrmMessauswertung(QWidget* parent = nullptr);
     ~TfrmMessauswertung() override;
 
-    void SetProtocol(TTamoServiceProtokoll* protocol) override;
     void SetFirmwareVersion(double version) override;
     void SetInternalUse(bool on) override;
-    void StartReading() override;
-    void WriteChanges() override;
-    void LeavePage() override;
 
     // The advanced settings (set to this page's own dialog), the password dialog and the probe search.
     // A button whose opener is unset stays disabled.
@@ -101,15 +96,28 @@ public:
 
     double FirmwareVersion() const { return m_firmwareVersion; }
     bool InternalUse() const { return m_internalUse; }
-    TStep Step() const { return m_step; }
-    TCycle Cycle() const { return m_cycle; }
     bool ScanStateReadable() const { return m_scanStateReadable; }
     bool ResetSeen() const { return m_resetSeen; }
     // The user has changed values since the last transfer.
     bool HasEdits() const { return m_hasEdits; }
-    // A read has succeeded since the last failed one: the editors show what the unit holds.
-    bool ValuesValid() const { return m_valuesValid; }
     TLock Lock() const { return m_lock; }
+
+protected:
+    // ---- The cycles' steps (FrameMessauswertungCycle.cpp)
+    TStep FirstStep(TCycle cycle) override;
+    void Request(TStep step) override;
+    TStep TakeAnswer(TStep step) override;
+    std::optional<TStep> TakeRefusal(TStep step, int error) override;
+    bool IsDeferred(TStep step) const override {
+        return step == TStep::HostCodeRefused || step == TStep::ResetWait;
+    }
+    void ShowDeferred(TStep step) override;
+    TStep AfterDeferred(TStep step) override;
+    void BeforeCycle() override;
+    void CycleStateChanged() override;
+    void CycleSucceeded() override;
+    void BeforeWriting() override;
+    QString NothingReadText() const override;
 
 private:
     // ---- Layout and editing (FrameMessauswertung.cpp)
@@ -129,33 +137,15 @@ private:
     void ClampEdits();
     void RunDialog(const TDialogOpener& opener, bool readAgain);
 
-    // ---- Cycles (FrameMessauswertungCycle.cpp)
-    void AttachHandlers();
-    void DetachHandlers();
-    void HandleRequestDone();
-    void HandleRequestFailed();
-    template <typename Action>
-    void Guarded(Action action);
-    void StartCycle();
-    void Send(TStep step);
-    void Request(TStep step);
-    // Takes the answer to `step` into the page and names the request to send next.
-    TStep TakeAnswer(TStep step);
-    bool HandleRefusal(int error);
+    // ---- Steps (FrameMessauswertungCycle.cpp)
+    TStep TakeLock();
     TStep AfterVersion() const;
     TStep AfterSerialNo() const;
     TStep AfterHostCode() const;
     TStep AfterHostCodeWritten();
-    TStep TakeLock();
     TStep AfterHostPortWritten() const;
     TStep AfterExtPortWritten() const;
     TStep AfterRFModeWritten() const;
-    TStep FirstWriteStep() const;
-    static bool IsDeferred(TStep step) { return step == TStep::HostCodeRefused || step == TStep::ResetWait; }
-    void DeferredStep();
-    void EndCycle();
-    void FailCycle(int error);
-    void FailLocally(const QString& text);
     bool AtLeast(TFirmwareVersion gate) const { return FirmwareAtLeast(m_firmwareVersion, gate); }
 
     // Identity
@@ -189,18 +179,11 @@ private:
     QLabel* imgLockGoldOpen = nullptr;
     QLabel* imgLockGoldClosed = nullptr;
 
-    // Shows a message or waits out a reset after the protocol callback has returned.
-    QTimer* tmrDeferredStep = nullptr;
     TWindowTranslation* m_translation = nullptr;
     TfrmMessauswErweitert* m_advancedDialog = nullptr;
 
-    QPointer<TTamoServiceProtokoll> m_protocol;
     double m_firmwareVersion = 1.0;
     bool m_internalUse = false;
-    TCycle m_cycle = TCycle::None;
-    TStep m_step = TStep::Idle;
-    // The running cycle starts over as soon as nothing of it is outstanding any more.
-    bool m_restart = false;
 
     // What the control unit holds, as last transferred.
     int m_unitHostCode = 0;
@@ -217,7 +200,6 @@ private:
     bool m_rfTimeoutAvailable = false;
     bool m_scanStateReadable = false;
     bool m_resetSeen = false;
-    bool m_valuesValid = false;
     bool m_hasEdits = false;
     // The host code sent last, for the message when the unit refuses it.
     int m_sentHostCode = 0;

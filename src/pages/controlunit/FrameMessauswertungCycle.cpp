@@ -3,8 +3,6 @@
 // unit refused.
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QLoggingCategory>
-#include <QTimer>
 
 #include "FormWaitTime.h"
 #include "FrameMessauswertung.h"
@@ -16,8 +14,6 @@
 #include "unitWindowTranslation.h"
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcControlUnit, "tamo.pages.controlunit")
 
 constexpr int kHundredths = 100;
 
@@ -34,207 +30,92 @@ using TStep = TfrmMessauswertung::TStep;
 using TCycle = TfrmMessauswertung::TCycle;
 
 // ---------------------------------------------------------------------------------------------
-// Page operations
+// The cycles around the steps
 
-void TfrmMessauswertung::SetProtocol(TTamoServiceProtokoll* protocol) {
-    if (protocol == m_protocol)
-        return;
-    // Nothing of a cycle on the old object may go on.
-    tmrDeferredStep->stop();
-    DetachHandlers();
-    m_step = TStep::Idle;
-    m_cycle = TCycle::None;
-    m_restart = false;
-    m_protocol = protocol;
-    m_valuesValid = false;
-    m_hasEdits = false;
+void TfrmMessauswertung::BeforeCycle() {
+    if (Cycle() == TCycle::Reading) {
+        // The read shows what the unit holds; edits not written are gone.
+        m_hasEdits = false;
+        m_scanStateReadable = false;
+    }
     UpdateControls();
 }
 
-void TfrmMessauswertung::StartReading() {
-    if (!m_protocol)
-        return;
-    AttachHandlers();
-    m_cycle = TCycle::Reading;
-    // The read shows what the unit holds; edits not written are gone.
+void TfrmMessauswertung::CycleSucceeded() {
     m_hasEdits = false;
-    m_scanStateReadable = false;
-    UpdateControls();
-    if (m_step != TStep::Idle) {
-        m_restart = true;
-        return;
-    }
-    StartCycle();
 }
 
-void TfrmMessauswertung::WriteChanges() {
-    if (!m_protocol)
-        return;
-    if (!m_valuesValid) {
-        // Nothing shown was read from the unit, so nothing may be written to it.
-        ReportLocalFailure(Text("NothingRead"));
-        return;
+void TfrmMessauswertung::CycleStateChanged() {
+    UpdateControls();
+    if (Idle() && m_focusHostCode) {
+        m_focusHostCode = false;
+        pbnedtHostcode->setFocus();
     }
-    AttachHandlers();
+}
+
+void TfrmMessauswertung::BeforeWriting() {
     ClampEdits();
-    m_cycle = TCycle::Writing;
-    UpdateControls();
-    if (m_step != TStep::Idle) {
-        m_restart = true;
-        return;
-    }
-    StartCycle();
 }
 
-void TfrmMessauswertung::LeavePage() {
-    tmrDeferredStep->stop();
-    DetachHandlers();
-    m_step = TStep::Idle;
-    m_restart = false;
-    if (m_cycle == TCycle::Reading)
-        m_valuesValid = false;
-    m_cycle = TCycle::None;
-    UpdateControls();
+QString TfrmMessauswertung::NothingReadText() const {
+    return Text("NothingRead");
 }
 
-void TfrmMessauswertung::AttachHandlers() {
-    // The engine keeps a copy of the handlers with each request, which may outlive the page.
-    const QPointer<TfrmMessauswertung> page(this);
-    m_protocol->OnRequestDone = [page](QObject*) {
-        if (page)
-            page->HandleRequestDone();
-    };
-    m_protocol->OnRequestFailed = [page](QObject*) {
-        if (page)
-            page->HandleRequestFailed();
-    };
-}
-
-void TfrmMessauswertung::DetachHandlers() {
-    if (!m_protocol)
-        return;
-    m_protocol->OnRequestDone = nullptr;
-    m_protocol->OnRequestFailed = nullptr;
-}
-
-template <typename Action>
-void TfrmMessauswertung::Guarded(Action action) {
-    try {
-        action();
-    } catch (const Exception& e) {
-        FailLocally(e.Message());
-    } catch (const std::exception& e) {
-        FailLocally(QString::fromUtf8(e.what()));
-    }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Protocol events
-
-void TfrmMessauswertung::HandleRequestDone() {
-    Guarded([this] {
-        if (m_step == TStep::Idle || IsDeferred(m_step))
-            return;  // left meanwhile, or not an answer of this page's
-        if (m_restart) {
-            StartCycle();
-            return;
-        }
-        Send(TakeAnswer(m_step));
-    });
-}
-
-void TfrmMessauswertung::HandleRequestFailed() {
-    Guarded([this] {
-        if (m_step == TStep::Idle || IsDeferred(m_step) || !m_protocol)
-            return;
-        if (m_restart) {
-            StartCycle();
-            return;
-        }
-        const int error = m_protocol->LastError();
-        if (!HandleRefusal(error))
-            FailCycle(error);
-    });
+TStep TfrmMessauswertung::FirstStep(TCycle cycle) {
+    if (cycle == TCycle::Reading)
+        return TStep::ReadVersion;
+    // Only a serial number the user changed is written; one longer than the unit takes is never
+    // editable.
+    const bool serialNoChanged = SerialNoEditable() && pbedtSerialNo->text() != m_unitSerialNo;
+    return serialNoChanged ? TStep::WriteSerialNo : TStep::WriteHostCode;
 }
 
 // Optional settings an older unit does not know are disabled instead of reported, and a host code it
-// does not support is put back. True when the cycle has gone on.
-bool TfrmMessauswertung::HandleRefusal(int error) {
-    switch (m_step) {
+// does not support is put back.
+std::optional<TStep> TfrmMessauswertung::TakeRefusal(TStep step, int error) {
+    switch (step) {
         case TStep::ReadExtPort:
             if (error != ResultCode::NotSupported)
-                return false;
+                return std::nullopt;
             m_extPortAvailable = false;
             m_unitExtPort = false;
             chkbxErweiterungsPort->setChecked(false);
-            Send(TStep::ReadRFMode);
-            return true;
+            return TStep::ReadRFMode;
         case TStep::ReadRFMode:
             if (error != ResultCode::InvalidCommand)
-                return false;
+                return std::nullopt;
             m_rfModeAvailable = false;
             m_unitRFMode = false;
             chkbxRFMode->setChecked(false);
-            Send(TStep::ReadRFTimeout);
-            return true;
+            return TStep::ReadRFTimeout;
         case TStep::ReadRFTimeout:
             if (error != ResultCode::InvalidCommand)
-                return false;
+                return std::nullopt;
             m_rfTimeoutAvailable = false;
             m_unitRFTimeout = kMinRFTimeout;
             pbnedtRFTimeout->SetValue(kMinRFTimeout);
-            Send(TStep::ReadScanState);
-            return true;
+            return TStep::ReadScanState;
         case TStep::WriteHostCode:
             if (error != ResultCode::InvalidParameter)
-                return false;
-            m_unitHostCode = m_protocol->HostCode();
+                return std::nullopt;
+            m_unitHostCode = Protocol()->HostCode();
             pbnedtHostcode->SetValue(m_unitHostCode);
-            Send(TStep::HostCodeRefused);
-            return true;
+            return TStep::HostCodeRefused;
         case TStep::ReadScanState:
         case TStep::WriteScanState:
             // Without a readable scan state there is no probe search; nothing to report.
             m_scanStateReadable = false;
-            EndCycle();
-            return true;
+            return TStep::End;
         default:
-            return false;
+            return std::nullopt;
     }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Sending
 
-void TfrmMessauswertung::StartCycle() {
-    m_restart = false;
-    Send(m_cycle == TCycle::Writing ? FirstWriteStep() : TStep::ReadVersion);
-}
-
-void TfrmMessauswertung::Send(TStep step) {
-    if (step == TStep::End) {
-        EndCycle();
-        return;
-    }
-    // Stored first: a simulated unit may answer before the request operation returns.
-    m_step = step;
-    if (IsDeferred(step)) {
-        tmrDeferredStep->start();
-        return;
-    }
-    try {
-        Request(step);
-    } catch (const EWriteBeforeAnswerException&) {
-        // Another request is still outstanding; its answer starts this cycle over.
-        m_step = TStep::Restart;
-        m_restart = true;
-    } catch (const Exception& e) {
-        FailLocally(e.Message());
-    }
-}
-
 void TfrmMessauswertung::Request(TStep step) {
-    TTamoServiceProtokoll& p = *m_protocol;
+    TTamoServiceProtokoll& p = *Protocol();
     switch (step) {
         case TStep::ReadVersion:
             return p.ReadVersionInfo();
@@ -287,7 +168,7 @@ void TfrmMessauswertung::Request(TStep step) {
 // Answers
 
 TStep TfrmMessauswertung::TakeAnswer(TStep step) {
-    const TTamoServiceProtokoll& p = *m_protocol;
+    const TTamoServiceProtokoll& p = *Protocol();
     switch (step) {
         case TStep::ReadVersion:
             pbedtHardwareVersion->setText(p.VersionText().trimmed());
@@ -361,7 +242,7 @@ TStep TfrmMessauswertung::TakeAnswer(TStep step) {
 }
 
 TStep TfrmMessauswertung::TakeLock() {
-    const TTamoServiceProtokoll& p = *m_protocol;
+    const TTamoServiceProtokoll& p = *Protocol();
     if (p.PasswordActive() == 0)
         ShowLock(TLock::GreyOpen);
     else
@@ -379,12 +260,6 @@ TStep TfrmMessauswertung::AfterSerialNo() const {
 
 TStep TfrmMessauswertung::AfterHostCode() const {
     return AtLeast(FirmwareGate::CustomHostPort) ? TStep::ReadHostPort : TStep::ReadExtPort;
-}
-
-// Only a serial number the user changed is written; one longer than the unit takes is never editable.
-TStep TfrmMessauswertung::FirstWriteStep() const {
-    const bool serialNoChanged = SerialNoEditable() && pbedtSerialNo->text() != m_unitSerialNo;
-    return serialNoChanged ? TStep::WriteSerialNo : TStep::WriteHostCode;
 }
 
 // Custom parameters are sent when their text converts; without the tick the unit's own parameters are
@@ -418,63 +293,18 @@ TStep TfrmMessauswertung::AfterRFModeWritten() const {
     return m_rfTimeoutAvailable ? TStep::WriteRFTimeout : TStep::WriteScanState;
 }
 
-// A message or a wait that must not run inside the protocol callback that led to it.
-void TfrmMessauswertung::DeferredStep() {
-    const QPointer<TfrmMessauswertung> page(this);
-    const TStep step = m_step;
+// After the protocol callback has returned: the message about a refused host code, or the wait while
+// the unit restarts.
+void TfrmMessauswertung::ShowDeferred(TStep step) {
     if (step == TStep::HostCodeRefused) {
         m_focusHostCode = true;
         ShowPlainMessage(Text("Der Hostcomputer-Code") + QLatin1Char(' ') + QString::number(m_sentHostCode) +
                          QLatin1Char(' ') + Text("wird nicht unterstützt"));
     } else if (step == TStep::ResetWait) {
         RunResetWaitDialog(this);
-    } else {
-        return;
     }
-    // The page may have been left or freed while the message or the wait was up.
-    if (!page || m_step != step || !m_protocol)
-        return;
-    Guarded([this, step] {
-        if (m_restart)
-            StartCycle();
-        else
-            Send(step == TStep::HostCodeRefused ? AfterHostCodeWritten() : AfterRFModeWritten());
-    });
 }
 
-void TfrmMessauswertung::EndCycle() {
-    m_step = TStep::Idle;
-    m_cycle = TCycle::None;
-    m_valuesValid = true;
-    m_hasEdits = false;
-    UpdateControls();
-    if (m_focusHostCode) {
-        m_focusHostCode = false;
-        pbnedtHostcode->setFocus();
-    }
-    ReportTransferDone();
-}
-
-void TfrmMessauswertung::FailCycle(int error) {
-    const bool reading = m_cycle == TCycle::Reading;
-    m_step = TStep::Idle;
-    m_cycle = TCycle::None;
-    m_restart = false;
-    // After a failed read nothing shown may be written; after a failed write the edits stay.
-    if (reading)
-        m_valuesValid = false;
-    UpdateControls();
-    qCDebug(lcControlUnit) << "cycle failed with" << error;
-    ReportProtocolError(error);
-}
-
-void TfrmMessauswertung::FailLocally(const QString& text) {
-    const bool reading = m_cycle == TCycle::Reading;
-    m_step = TStep::Idle;
-    m_cycle = TCycle::None;
-    m_restart = false;
-    if (reading)
-        m_valuesValid = false;
-    UpdateControls();
-    ReportLocalFailure(text);
+TStep TfrmMessauswertung::AfterDeferred(TStep step) {
+    return step == TStep::HostCodeRefused ? AfterHostCodeWritten() : AfterRFModeWritten();
 }
