@@ -5,6 +5,7 @@
 #include "FormTamoSetup.h"
 #include "FormTamoSetupInit.h"
 #include "FrameAktuelleMesswerte.h"
+#include "FrameMessauswertung.h"
 #include "FrameModemConnection.h"
 #include "FrameSerialConnection.h"
 #include "FrameSimDevice.h"
@@ -60,6 +61,7 @@ int main(int argc, char* argv[]) {
     TfrmTamoSetup mainWindow;
     mainWindow.RegisterPage(TfrmTamoSetup::PageAktuelleMesswerte, new TfrmAktuelleMesswerte,
                             new TfrmTanknummer);
+    mainWindow.RegisterPage(TfrmTamoSetup::PageMessauswertung, new TfrmMessauswertung);
     startup.SetMainWindow(&mainWindow);
     TfrmAutodetect autodetect(&startup);
     serial->SetAutodetectDialog(&autodetect);

@@ -67,6 +67,7 @@ constexpr TFirmwareVersion WideProbeOffset{3, 14};
 constexpr TFirmwareVersion HeavyProduct{3, 14};
 constexpr TFirmwareVersion MudSuppression{3, 15};
 constexpr TFirmwareVersion ServicePortFunction{3, 15};
+constexpr TFirmwareVersion CustomHostPort{3, 15};
 constexpr TFirmwareVersion RadioDelivery{3, 16};
 // Probe settings, sensor requests, the terminal-kind list, input/output boxes, 7-digit serial
 // numbers and the finer product level all came with 4.01.
@@ -77,6 +78,7 @@ constexpr TFirmwareVersion IOBoxes{4, 1};
 constexpr TFirmwareVersion SerialNo7{4, 1};
 constexpr TFirmwareVersion FineProductLevel{4, 1};
 constexpr TFirmwareVersion ProbeProtocol{4, 1};
+constexpr TFirmwareVersion UnitSerialNo{4, 1};
 constexpr TFirmwareVersion DensityMeter{4, 4};
 // Fine water level and table levels, narrower limits and serial numbers, density alarm tests.
 constexpr TFirmwareVersion FineValues{4, 7};
@@ -92,6 +94,7 @@ constexpr TFirmwareVersion SerialNo9{4, 19};
 constexpr TFirmwareVersion WideAddress{4, 20};
 constexpr TFirmwareVersion SludgeRadio{4, 23};
 constexpr TFirmwareVersion AccessStatus{4, 24};
+constexpr TFirmwareVersion Passwords{4, 24};
 constexpr TFirmwareVersion MultiPoint{4, 24};
 constexpr TFirmwareVersion SensorOffset{4, 24};
 constexpr TFirmwareVersion WideFloatOffset{4, 25};

@@ -77,7 +77,11 @@ QByteArray TScriptedControlUnit::Reply(const QByteArray& line) {
         const auto rule = TakeRule(line, {TFault::Mismatch, TFault::Reset});
         if (rule && rule->Fault == TFault::Mismatch)
             return "OK";
-        Values.insert(ReadOf(line), line.mid(line.indexOf('=') + 1));
+        QByteArray value = line.mid(line.indexOf('=') + 1);
+        // Custom host port parameters are reported back with the custom mode letter.
+        if (line.startsWith("PCH="))
+            value += 'C';
+        Values.insert(ReadOf(line), value);
         return rule ? QByteArray("RESET") : QByteArray("OK");
     }
     if (line == "RVI")

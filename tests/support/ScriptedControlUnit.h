@@ -10,7 +10,7 @@
 // - a read ("RH", "RT 3W", "L 3") is answered with the request, "=" and the value stored under the
 //   request line ("RH=  7"), or "ERROR 1" when nothing is stored;
 // - a write ("PH=  5", "PT 3W=1") stores its value under the matching read ("RH", "RT 3W") and is
-//   answered "OK", so the read-back finds what was written;
+//   answered "OK", so the read-back finds what was written ("PCH" adds the custom mode letter "C");
 // - the override switch TAB "prt=n" is answered "OK".
 // Whole answers for other requests can be set with SetAnswer. The unit can be told to fail in named
 // ways. It answers through any peer's responder: an in-memory port, a pseudo-terminal or a TCP peer.

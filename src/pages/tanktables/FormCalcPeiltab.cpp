@@ -12,7 +12,7 @@
 #include <cmath>
 
 #include "TamoDomain.h"
-#include "NumberEdit.h"
+#include "unitNumberEdit.h"
 #include "unitMessageDialogs.h"
 #include "unitWindowTranslation.h"
 

@@ -9,7 +9,7 @@
 #include <QtTest>
 
 #include "FormCalcPeiltab.h"
-#include "NumberEdit.h"
+#include "unitNumberEdit.h"
 #include "WidgetTesting.h"
 #include "unitLanguageDispatcher.h"
 #include "unitMessageDialogs.h"

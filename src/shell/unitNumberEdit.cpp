@@ -1,4 +1,4 @@
-#include "NumberEdit.h"
+#include "unitNumberEdit.h"
 
 #include <QKeyEvent>
 #include <algorithm>
@@ -8,6 +8,20 @@ TNumberEdit::TNumberEdit(QWidget* parent) : QLineEdit(parent) {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setValidator(new TValidator(this));
     connect(this, &QLineEdit::editingFinished, this, &TNumberEdit::CutToRange);
+}
+
+TNumberEdit::TNumberEdit(int digits, QWidget* parent) : TNumberEdit(parent) {
+    m_digits = digits;
+    // Room for one digit more than allowed, so that no number is ever cut off.
+    const int width = fontMetrics().horizontalAdvance(QString(digits + 1, QLatin1Char('0')));
+    setMinimumWidth(width + 2 * fontMetrics().averageCharWidth() + 8);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QSize TNumberEdit::sizeHint() const {
+    if (m_digits == 0)
+        return QLineEdit::sizeHint();
+    return {minimumWidth(), QLineEdit::sizeHint().height()};
 }
 
 QLocale TNumberEdit::NumberLocale() const {
@@ -42,6 +56,12 @@ double TNumberEdit::Value() const {
     return ok && std::isfinite(value) ? value : 0.0;
 }
 
+std::optional<int> TNumberEdit::IntValue() const {
+    if (text().isEmpty())
+        return std::nullopt;
+    return int(std::llround(Value()));
+}
+
 void TNumberEdit::SetValue(double value) {
     setText(Format(std::clamp(value, m_minimum, m_maximum)));
 }
@@ -55,6 +75,15 @@ void TNumberEdit::CutToRange() {
     // Only a value that changes is rewritten, so that what the user typed stays as typed.
     if (cut != value)
         setText(Format(cut));
+}
+
+bool TNumberEdit::Clamp(double lowest, double highest) {
+    const double value = text().isEmpty() ? lowest : Value();
+    const QString shown = Format(std::clamp(value, lowest, std::max(lowest, highest)));
+    if (shown == text())
+        return false;
+    setText(shown);
+    return true;
 }
 
 void TNumberEdit::SetGreyedReadOnly(bool on) {
@@ -78,6 +107,7 @@ QValidator::State TNumberEdit::TValidator::validate(QString& input, int& positio
     Q_UNUSED(position);
     const QChar separator = m_edit->NumberLocale().decimalPoint().at(0);
     int separators = 0;
+    int digits = 0;
     int decimals = 0;
     for (const QChar c : input) {
         if (c == separator && m_edit->m_decimals > 0) {
@@ -85,6 +115,8 @@ QValidator::State TNumberEdit::TValidator::validate(QString& input, int& positio
                 return Invalid;
         } else if (c.isDigit() && c.unicode() < 128) {
             if (separators > 0 && ++decimals > m_edit->m_decimals)
+                return Invalid;
+            if (separators == 0 && m_edit->m_digits > 0 && ++digits > m_edit->m_digits)
                 return Invalid;
         } else {
             return Invalid;
