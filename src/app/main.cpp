@@ -1,4 +1,3 @@
-#include "ConnectionMessage.h"
 #include "DataModLanguage.h"
 #include "FormAutodetect.h"
 #include "FormTamoServiceprotoLanguage.h"
@@ -16,22 +15,6 @@
 #include "unitMessageDialogs.h"
 #include "unitTamoApplication.h"
 
-namespace {
-
-QMessageBox::Icon MessageBoxIcon(TMessageIcon icon) {
-    switch (icon) {
-        case TMessageIcon::Error:
-            return QMessageBox::Critical;
-        case TMessageIcon::Warning:
-            return QMessageBox::Warning;
-        case TMessageIcon::None:
-            break;
-    }
-    return QMessageBox::NoIcon;
-}
-
-}  // namespace
-
 int main(int argc, char* argv[]) {
     TTamoApplication app(argc, argv);
     QCoreApplication::setApplicationName(kApplicationTitle);
@@ -40,11 +23,6 @@ int main(int argc, char* argv[]) {
     // Before the start-up window, whose exception hook passes on to the report; the log is written
     // for the last time when this goes, after every window.
     const TDiagnostics diagnostics(QCoreApplication::arguments().mid(1));
-
-    // Every message of the link frames goes through the program's one message routine.
-    ConnectionMessage::SetHook([](QWidget*, const QString& text, TMessageIcon icon) {
-        ShowMessageDialog(text, MessageBoxIcon(icon), QMessageBox::Ok);
-    });
 
     auto* serial = new TfrmSerialConnection(nullptr);
     auto* tcpIp = new TfrmTcpIpConnection(nullptr);

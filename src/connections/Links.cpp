@@ -97,8 +97,7 @@ void TSerialLink::Release() {
 }
 
 TLinkFailure TSerialLink::ConnectFailure() const {
-    return {Text(QStringLiteral("IDS_4a")) + QLatin1Char(' ') + m_portName + QLatin1Char(' ') +
-                Text(QStringLiteral("IDS_4b")),
+    return {Text(QStringLiteral("IDS_4a")) + QLatin1Char(' ') + m_portName + QLatin1Char(' '),
             TMessageIcon::Error, kSilentCancelMessage};
 }
 
@@ -220,7 +219,6 @@ void TTcpLink::Release() {
 }
 
 TLinkFailure TTcpLink::ConnectFailure() const {
-    return {Text(QStringLiteral("IDS_3a")) + m_host + Text(QStringLiteral("IDS_3b")) +
-                Text(QStringLiteral("IDS_4")) + m_portText,
+    return {Text(QStringLiteral("IDS_3a")) + m_host + Text(QStringLiteral("IDS_4")) + m_portText,
             TMessageIcon::Error, kSilentCancelMessage};
 }

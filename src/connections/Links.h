@@ -5,8 +5,8 @@
 #include <functional>
 #include <optional>
 
-#include "IODevicePort.h"
 #include "ConnectionTexts.h"
+#include "IODevicePort.h"
 
 class QSerialPort;
 class QTcpSocket;
@@ -72,7 +72,7 @@ class TSerialLink : public TLink {
 public:
     // `entryText` is the list entry as shown (stored as "ComPort"); `portName` the port it names, empty
     // when it names none.
-    TSerialLink(QString entryText, QString portName, TTextLookup texts = ConnectionTexts::SerialEnglish,
+    TSerialLink(QString entryText, QString portName, TTextLookup texts = ConnectionTexts::Serial,
                 QObject* parent = nullptr);
     ~TSerialLink() override;
 
@@ -110,7 +110,7 @@ public:
     static constexpr int kKeepAliveIntervalS = 5;
     static constexpr int kKeepAliveCount = 3;
 
-    TTcpLink(QString host, QString portText, TTextLookup texts = ConnectionTexts::NetworkEnglish,
+    TTcpLink(QString host, QString portText, TTextLookup texts = ConnectionTexts::Network,
              QObject* parent = nullptr);
     ~TTcpLink() override;
 

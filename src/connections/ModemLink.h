@@ -87,7 +87,7 @@ class TModemLink : public TLink {
     Q_OBJECT
 public:
     TModemLink(QString modemEntry, QString portName, QString phoneNo,
-               TTextLookup texts = ConnectionTexts::ModemEnglish, QObject* parent = nullptr);
+               TTextLookup texts = ConnectionTexts::Modem, QObject* parent = nullptr);
     ~TModemLink() override;
 
     TKind Kind() const override { return TKind::Modem; }

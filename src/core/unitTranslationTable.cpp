@@ -1,9 +1,12 @@
 #include "unitTranslationTable.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 #include <QSaveFile>
 
 #include "TamoException.h"
+
+Q_LOGGING_CATEGORY(lcTranslation, "tamo.i18n")
 
 namespace TamoLanguage {
 
@@ -107,6 +110,14 @@ void TTranslationTable::SetActiveLanguage(int language) {
     if (!TamoLanguage::IsValid(language))
         throw Exception(RefusalText(language));
     m_language = language;
+}
+
+QString TTranslationTable::Text(const QString& key) const {
+    if (!Contains(TSection::Strings, key)) {
+        qCWarning(lcTranslation) << "no text for" << key << "in" << FileName();
+        return key;
+    }
+    return Text(TSection::Strings, key);
 }
 
 QString TTranslationTable::Text(TSection section, const QString& key, int language) const {

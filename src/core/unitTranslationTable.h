@@ -71,7 +71,9 @@ public:
     static QString RefusalText(int language, const QString& ownerClassName);
 
     // The text of `key` in the active language with the fall-back rules; empty for an unknown key.
-    QString Text(const QString& key) const { return Text(TSection::Strings, key); }
+    // A text the window composes. A key the table lacks is logged and shown as it stands, so a missing
+    // row is seen in the interface instead of an empty message.
+    QString Text(const QString& key) const;
     QString Text(TSection section, const QString& key) const { return Text(section, key, m_language); }
     QString Text(TSection section, const QString& key, int language) const;
 

@@ -4,6 +4,7 @@
 #include <QLoggingCategory>
 #include <cmath>
 
+#include "FormTamoServiceprotoLanguage.h"
 #include "StringTools.h"
 
 Q_LOGGING_CATEGORY(lcProtocol, "tamo.protocol")
@@ -513,9 +514,10 @@ bool TTamoServiceProtokoll::SameVolume(double image, double pending) {
 // Texts and versions
 
 void TTamoServiceProtokoll::GetProtocolErrorText(int code, QString& text) {
-    const QString found = ProtocolText(QStringLiteral("Error") + QString::number(code));
-    if (!found.isEmpty())
-        text = found;
+    // Codes without a text of their own (0, 201) keep what the caller has.
+    const QString key = QStringLiteral("Error") + QString::number(code);
+    if (TfrmTamoServiceprotoLanguage::Instance().Table().Contains(TTranslationTable::TSection::Strings, key))
+        text = ProtocolText(key);
 }
 
 QString TTamoServiceProtokoll::GetProtocolErrorText(int code) {

@@ -80,7 +80,7 @@ private slots:
         holder.setPortName(held.SlavePath());
         QVERIFY(holder.open(QIODevice::ReadWrite));
         SerialPortList::SetExtraPorts({free.SlavePath(), held.SlavePath(), "/dev/pts/no-such-pty"});
-        const QList<TPortEntry> entries = SerialPortList::SerialChoices(ConnectionTexts::SerialEnglish);
+        const QList<TPortEntry> entries = SerialPortList::SerialChoices(ConnectionTexts::Serial);
         SerialPortList::SetExtraPorts({});
 
         QVERIFY(entries.contains(TPortEntry{free.SlavePath(), free.SlavePath()}));
@@ -119,8 +119,8 @@ private slots:
         }
         SerialPortList::SetSystemPortsListed(false);
         SerialPortList::SetExtraPorts({free.SlavePath(), held.SlavePath()});
-        const auto serial = SerialPortList::SerialLoadSettings(ConnectionTexts::SerialEnglish);
-        const auto modem = SerialPortList::ModemLoadSettings(ConnectionTexts::ModemEnglish);
+        const auto serial = SerialPortList::SerialLoadSettings(ConnectionTexts::Serial);
+        const auto modem = SerialPortList::ModemLoadSettings(ConnectionTexts::Modem);
         SerialPortList::SetExtraPorts({});
         SerialPortList::SetSystemPortsListed(true);
         QCOMPARE(serial.Entries.first(), (TPortEntry{"(Please select)", QString()}));
@@ -133,10 +133,10 @@ private slots:
     void emptyListsSayNone() {
         SerialPortList::SetSystemPortsListed(false);
         SerialPortList::SetExtraPorts({"/dev/pts/no-such-pty"});
-        QCOMPARE(SerialPortList::SerialChoices(ConnectionTexts::SerialEnglish),
+        QCOMPARE(SerialPortList::SerialChoices(ConnectionTexts::Serial),
                  (QList<TPortEntry>{{"none", QString()}}));
         SerialPortList::SetExtraPorts({});
-        QCOMPARE(SerialPortList::ModemChoices(ConnectionTexts::ModemEnglish),
+        QCOMPARE(SerialPortList::ModemChoices(ConnectionTexts::Modem),
                  (QList<TPortEntry>{{"none", QString()}}));
         SerialPortList::SetSystemPortsListed(true);
     }

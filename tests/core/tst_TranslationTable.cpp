@@ -39,8 +39,8 @@ private slots:
                                                      << "N";
         QTest::newRow("german present") << TamoLanguage::German << "OnlyNative"
                                         << "D";
-        QTest::newRow("unknown key") << TamoLanguage::Turkish << "Missing"
-                                     << "";
+        QTest::newRow("unknown key shows the key") << TamoLanguage::Turkish << "Missing"
+                                                   << "Missing";
         QTest::newRow("escapes and trailing blank kept") << TamoLanguage::English << "Multi"
                                                          << "e ";
         QTest::newRow("native column") << TamoLanguage::Native << "Multi"

@@ -3,13 +3,29 @@
 #include <QLoggingCategory>
 #include <QTimer>
 
-#include "ConnectionMessage.h"
+#include "unitMessageDialogs.h"
 #include "unitWindowTranslation.h"
 
 Q_LOGGING_CATEGORY(lcLinkFrame, "tamo.connect.frame")
 
 namespace {
 constexpr int kPortNameRole = Qt::UserRole;
+
+QMessageBox::Icon BoxIcon(TMessageIcon icon) {
+    switch (icon) {
+        case TMessageIcon::Error:
+            return QMessageBox::Critical;
+        case TMessageIcon::Warning:
+            return QMessageBox::Warning;
+        case TMessageIcon::None:
+            break;
+    }
+    return QMessageBox::NoIcon;
+}
+}  // namespace
+
+void ShowConnectionMessage(const QString& text, TMessageIcon icon) {
+    ShowMessageDialog(text, BoxIcon(icon), QMessageBox::Ok);
 }
 
 void TPortComboBox::showPopup() {
@@ -21,7 +37,7 @@ void TPortComboBox::showPopup() {
 TConnectionFrame::TConnectionFrame(QWidget* parent)
     : QWidget(parent), m_controller(new TConnectController(this)) {
     m_controller->ShowMessage = [this](const QString& text, TMessageIcon icon) {
-        ConnectionMessage::Show(this, text, icon);
+        ShowConnectionMessage(text, icon);
     };
     m_controller->OnConnected = [this](TTamoServiceProtokoll* protocol) {
         if (!OnConnected)
@@ -44,7 +60,7 @@ void TConnectionFrame::ReportFailure(const Exception& failure) {
     if (OnConnectFailed)
         OnConnectFailed(failure);
     else if (failure.Message() != kSilentCancelMessage)
-        ConnectionMessage::ShowPlain(this, failure.Message());
+        ShowConnectionMessage(failure.Message(), TMessageIcon::None);
 }
 
 TConnectionFrame::~TConnectionFrame() {

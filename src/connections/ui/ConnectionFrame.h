@@ -25,6 +25,9 @@ public:
     std::function<void()> OnDropDown;
 };
 
+// The messages of the link frames and their dialogs, through the program's one message routine.
+void ShowConnectionMessage(const QString& text, TMessageIcon icon);
+
 // What the serial, network and modem frames share: the connect controller with its proceed timer, the
 // frame's translation table as the links' text lookup, the message routine, and the two callbacks
 // the start-up window sets.

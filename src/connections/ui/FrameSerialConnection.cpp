@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "ConnectionMessage.h"
 #include "FormAutodetect.h"
 
 TfrmSerialConnection::TfrmSerialConnection(QWidget* parent) : TConnectionFrame(parent) {
@@ -60,7 +59,7 @@ void TfrmSerialConnection::RunAutodetect() {
     try {
         result = dialog->RunAutodetect(SerialPortList::PortNames(), Controller().Logging);
     } catch (const Exception& failure) {
-        ConnectionMessage::ShowPlain(this, failure.Message());
+        ShowConnectionMessage(failure.Message(), TMessageIcon::None);
         return;
     }
     if (result == TAutodetectScan::ResultCancelled)

@@ -8,20 +8,24 @@
 
 #include "../ConnectFixture.h"
 #include "AutodetectScan.h"
-#include "ConnectionMessage.h"
 #include "PortFarm.h"
 #include "WidgetTesting.h"
+#include "unitMessageDialogs.h"
 
 // Answers the frames' message boxes without a modal box and keeps what they said.
 struct TMessageRecorder {
     QList<QPair<QString, TMessageIcon>> messages;
-    ConnectionMessage::THook previous;
+    TMessageBoxHook previous;
     TMessageRecorder() {
-        previous = ConnectionMessage::SetHook([this](QWidget*, const QString& text, TMessageIcon icon) {
-            messages.append({text, icon});
+        previous = SetMessageBoxHook([this](QMessageBox& box) -> std::optional<QMessageBox::StandardButton> {
+            const TMessageIcon icon = box.icon() == QMessageBox::Critical  ? TMessageIcon::Error
+                                      : box.icon() == QMessageBox::Warning ? TMessageIcon::Warning
+                                                                           : TMessageIcon::None;
+            messages.append({box.text(), icon});
+            return QMessageBox::Ok;
         });
     }
-    ~TMessageRecorder() { ConnectionMessage::SetHook(std::move(previous)); }
+    ~TMessageRecorder() { SetMessageBoxHook(std::move(previous)); }
 };
 
 inline QStringList Items(const QComboBox* list) {
