@@ -24,8 +24,6 @@ TAutodetectScan::TAutodetectScan(QObject* parent)
 }
 
 TAutodetectScan::~TAutodetectScan() {
-    OnCheckingPort = nullptr;
-    OnFinished = nullptr;
     if (m_worker)
         m_worker->GiveUp();
     m_worker = nullptr;
@@ -82,8 +80,7 @@ void TAutodetectScan::CheckPort() {
         return;
     }
     m_watchdogFired = false;
-    if (OnCheckingPort)
-        OnCheckingPort(m_port, m_portNames[m_port - 1]);
+    emit CheckingPort(m_port, m_portNames[m_port - 1]);
     m_worker->SetPort(m_port);
     m_pollTimer->start();
     Poll();
@@ -141,8 +138,7 @@ void TAutodetectScan::Finish() {
     if (m_worker)
         m_worker->GiveUp();
     m_worker = nullptr;
-    if (OnFinished)
-        OnFinished();
+    emit Finished();
 }
 
 void TAutodetectScan::Cancel() {

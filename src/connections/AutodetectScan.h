@@ -11,7 +11,7 @@ class TThreadAutodetect;
 // The search for a control unit on the serial ports, without the dialog that shows it: one worker
 // probes one port at a time; a watchdog bounds the time spent on a port and replaces a worker that
 // hangs; the scan is over when a port answered, Cancel was pressed, the worker ended or every port
-// was checked. The dialog shows OnCheckingPort and closes on OnFinished.
+// was checked. The dialog shows CheckingPort and closes on Finished.
 class TAutodetectScan : public QObject {
     Q_OBJECT
 public:
@@ -38,13 +38,8 @@ public:
     QString FoundPortName() const;
     // The worker's failure ("UComport: answer too long", a port library error); empty when none.
     QString FailureText() const { return m_failureText; }
-    // 2 when cancelled, 1 when the scan ended by itself; valid after OnFinished.
+    // 2 when cancelled, 1 when the scan ended by itself; valid after Finished.
     TResult Result() const { return m_result; }
-
-    // Before each port: its 1-based number and name (status text and progress bar).
-    std::function<void(int port, const QString& portName)> OnCheckingPort;
-    // The scan is over and the dialog closes.
-    std::function<void()> OnFinished;
 
     QTimer* TimerThread() const { return m_timerThread; }
     QTimer* TimerCloseForm() const { return m_timerCloseForm; }
@@ -54,6 +49,12 @@ public:
     int CloseDelayMs = kCloseDelayMs;
     int WorkerSettleMs = -1;
     int WorkerBetweenPortsMs = -1;
+
+signals:
+    // Before each port: its 1-based number and name (status text and progress bar).
+    void CheckingPort(int port, const QString& portName);
+    // The scan is over and the dialog closes.
+    void Finished();
 
 private:
     TThreadAutodetect* NewWorker();

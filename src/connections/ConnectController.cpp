@@ -21,7 +21,6 @@ TConnectController::TConnectController(QObject* parent) : QObject(parent), m_tmr
 TConnectController::~TConnectController() {
     OnConnected = nullptr;
     OnConnectFailed = nullptr;
-    OnIdle = nullptr;
     ShowMessage = nullptr;
     m_tmrProceed->stop();
     m_protocol.reset();
@@ -59,11 +58,11 @@ void TConnectController::Connect(std::unique_ptr<TLink> link) {
     ApplyTimeOuts();
 
     m_state = TState::Opening;
-    m_link->OnOpened = [this] { Arm(TStep::SendVersionInfo); };
-    m_link->OnOpenFailed = [this](quint32 code) {
+    connect(m_link.get(), &TLink::Opened, this, [this] { Arm(TStep::SendVersionInfo); });
+    connect(m_link.get(), &TLink::OpenFailed, this, [this](quint32 code) {
         m_openFailureCode = code;
         Arm(TStep::OpenFailed);
-    };
+    });
     m_link->Open();
 }
 
@@ -179,15 +178,14 @@ void TConnectController::Free() {
     m_protocol.reset();
     m_trace.reset();
     if (m_link) {
-        m_link->OnOpened = nullptr;
-        m_link->OnOpenFailed = nullptr;
+        disconnect(m_link.get(), nullptr, this, nullptr);
         m_link->Release();
     }
     m_link.reset();
     const bool wasIdle = m_state == TState::Idle;
     m_state = TState::Idle;
-    if (!wasIdle && OnIdle)
-        OnIdle();
+    if (!wasIdle)
+        emit Idle();
 }
 
 void TConnectController::Report(const TLinkFailure& failure) {

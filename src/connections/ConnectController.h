@@ -52,12 +52,14 @@ public:
     // A connect attempt ended without a connection. The frame raises this to the start-up window's
     // exception hook: the silent cancel "#~ cancelled ~#" or a message to show.
     std::function<void(const Exception& failure)> OnConnectFailed;
-    // The link has been torn down and the controller is idle again (serial: enable Autodetect; modem:
-    // disable Cancel).
-    std::function<void()> OnIdle;
 
     // "Logging" = 1 switches the trace on; anything else leaves it off.
     static bool LoggingSetting();
+
+signals:
+    // The link has been torn down and the controller is idle again (serial: enable Autodetect; modem:
+    // disable Cancel).
+    void Idle();
 
 private:
     enum class TStep {

@@ -23,13 +23,11 @@ Q_LOGGING_CATEGORY(lcLinks, "tamo.links")
 TLink::TLink(TTextLookup texts, QObject* parent) : QObject(parent), m_texts(std::move(texts)) {}
 
 void TLink::ReportOpened() {
-    if (OnOpened)
-        OnOpened();
+    emit Opened();
 }
 
 void TLink::ReportOpenFailed(quint32 code) {
-    if (OnOpenFailed)
-        OnOpenFailed(code);
+    emit OpenFailed(code);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -34,7 +34,7 @@ public:
     virtual TKind Kind() const = 0;
     // What is missing before anything may be opened (no port selected, no phone number).
     virtual std::optional<TLinkFailure> CheckSettings() const { return std::nullopt; }
-    // Starts opening the link; OnOpened or OnOpenFailed follows, possibly before Open returns.
+    // Starts opening the link; Opened or OpenFailed follows, possibly before Open returns.
     virtual void Open() = 0;
     virtual TCommPort* Port() = 0;
     // Network and modem links may meet a service interface in another protocol mode.
@@ -50,13 +50,14 @@ public:
     virtual void SetLogging(bool /*on*/) {}
     // The control unit did not answer the opening requests.
     virtual TLinkFailure ConnectFailure() const = 0;
-    // The link could not be opened; `code` as given to OnOpenFailed.
+    // The link could not be opened; `code` as given with OpenFailed.
     virtual TLinkFailure OpenFailure(quint32 /*code*/) const { return ConnectFailure(); }
 
     QString Text(const QString& key) const { return m_texts(key); }
 
-    std::function<void()> OnOpened;
-    std::function<void(quint32 code)> OnOpenFailed;
+signals:
+    void Opened();
+    void OpenFailed(quint32 code);
 
 protected:
     void ReportOpened();

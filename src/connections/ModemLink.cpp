@@ -54,9 +54,6 @@ TModemDialler::TModemDialler(QObject* parent)
 }
 
 TModemDialler::~TModemDialler() {
-    OnConnected = nullptr;
-    OnFailed = nullptr;
-    OnHungUp = nullptr;
     if (m_serial->isOpen())
         m_serial->close();
 }
@@ -138,8 +135,7 @@ void TModemDialler::HandleLine(const QByteArray& line) {
                 m_timer->stop();
                 m_state = TState::Connected;
                 m_buffer.clear();
-                if (OnConnected)
-                    OnConnected();
+                emit Connected();
             } else if (answer == "BUSY") {
                 Fail(kBusy);
             } else if (answer == "NO ANSWER" || answer == "NO CARRIER") {
@@ -204,8 +200,7 @@ void TModemDialler::Fail(quint32 code) {
     if (m_serial->isOpen())
         m_serial->close();
     qCInfo(lcModem) << "call failed with code" << Qt::hex << code;
-    if (OnFailed)
-        OnFailed(code);
+    emit Failed(code);
 }
 
 void TModemDialler::HangUp() {
@@ -268,8 +263,7 @@ void TModemDialler::Finish() {
     m_hangUpStep = THangUpStep::None;
     if (m_serial->isOpen())
         m_serial->close();
-    if (OnHungUp)
-        OnHungUp();
+    emit HungUp();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -282,8 +276,8 @@ TModemLink::TModemLink(QString modemEntry, QString portName, QString phoneNo, TT
       m_phoneNo(std::move(phoneNo)),
       m_dialler(new TModemDialler(this)),
       m_port(new TModemLinePort(m_dialler->Serial(), this)) {
-    m_dialler->OnConnected = [this] { ReportOpened(); };
-    m_dialler->OnFailed = [this](quint32 code) { ReportOpenFailed(code); };
+    connect(m_dialler, &TModemDialler::Connected, this, &TModemLink::ReportOpened);
+    connect(m_dialler, &TModemDialler::Failed, this, &TModemLink::ReportOpenFailed);
 }
 
 TModemLink::~TModemLink() {
@@ -315,12 +309,11 @@ void TModemLink::Release() {
         return;
     TModemDialler* dialler = m_dialler;
     m_dialler = nullptr;
-    dialler->OnConnected = nullptr;
-    dialler->OnFailed = nullptr;
+    disconnect(dialler, nullptr, this, nullptr);
     // The hang-up outlives the link; the application object holds the dialler until the modem is
     // on-hook.
     dialler->setParent(QCoreApplication::instance());
-    dialler->OnHungUp = [dialler] { dialler->deleteLater(); };
+    connect(dialler, &TModemDialler::HungUp, dialler, &QObject::deleteLater);
     dialler->HangUp();
 }
 

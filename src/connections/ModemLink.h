@@ -39,9 +39,9 @@ public:
     explicit TModemDialler(QObject* parent = nullptr);
     ~TModemDialler() override;
 
-    // Opens the port and dials; OnConnected or OnFailed follows.
+    // Opens the port and dials; Connected or Failed follows.
     void Dial(const QString& portName, const QString& phoneNo);
-    // Ends the call or the dial attempt and closes the port; OnHungUp follows.
+    // Ends the call or the dial attempt and closes the port; HungUp follows.
     void HangUp();
 
     TState State() const { return m_state; }
@@ -52,10 +52,6 @@ public:
     // turn into another modem command.
     static QString DialString(const QString& phoneNo);
 
-    std::function<void()> OnConnected;
-    std::function<void(quint32 code)> OnFailed;
-    std::function<void()> OnHungUp;
-
     // Traces the modem's commands and answers under this name; empty: no trace.
     QString TraceName;
 
@@ -63,6 +59,11 @@ public:
     int EscapeGuardMs = kEscapeGuardMs;
     int CommandTimeOutMs = kCommandTimeOutMs;
     int DialTimeOutMs = kDialTimeOutMs;
+
+signals:
+    void Connected();
+    void Failed(quint32 code);
+    void HungUp();
 
 private:
     void Send(const QByteArray& command);

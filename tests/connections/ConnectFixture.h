@@ -69,7 +69,7 @@ struct TConnectRecorder {
                 duringConnection(protocol);
         };
         controller.OnConnectFailed = [this](const Exception& failure) { failures.append(failure.Message()); };
-        controller.OnIdle = [this] { ++idle; };
+        QObject::connect(&controller, &TConnectController::Idle, [this] { ++idle; });
     }
 
     // Connect that reports a refusal as its exception text instead of throwing.

@@ -26,8 +26,9 @@ struct TScanRun {
         scan.CloseDelayMs = kTestCloseDelayMs;
         scan.WorkerSettleMs = kTestSettleMs;
         scan.WorkerBetweenPortsMs = kTestBetweenPortsMs;
-        scan.OnCheckingPort = [this](int port, const QString&) { checked.append(port); };
-        scan.OnFinished = [this] { ++finished; };
+        QObject::connect(&scan, &TAutodetectScan::CheckingPort,
+                         [this](int port, const QString&) { checked.append(port); });
+        QObject::connect(&scan, &TAutodetectScan::Finished, [this] { ++finished; });
     }
 };
 }  // namespace

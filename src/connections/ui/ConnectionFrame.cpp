@@ -29,8 +29,7 @@ void ShowConnectionMessage(const QString& text, TMessageIcon icon) {
 }
 
 void TPortComboBox::showPopup() {
-    if (OnDropDown)
-        OnDropDown();
+    emit DropDown();
     QComboBox::showPopup();
 }
 
@@ -53,7 +52,7 @@ TConnectionFrame::TConnectionFrame(QWidget* parent)
         }
     };
     m_controller->OnConnectFailed = [this](const Exception& failure) { ReportFailure(failure); };
-    m_controller->OnIdle = [this] { ConnectionIdle(); };
+    connect(m_controller, &TConnectController::Idle, this, &TConnectionFrame::ConnectionIdle);
 }
 
 void TConnectionFrame::ReportFailure(const Exception& failure) {
@@ -66,7 +65,6 @@ void TConnectionFrame::ReportFailure(const Exception& failure) {
 TConnectionFrame::~TConnectionFrame() {
     OnConnected = nullptr;
     OnConnectFailed = nullptr;
-    m_controller->OnIdle = nullptr;
     // While the frame is still whole: a link being torn down may still look up its texts here.
     delete m_controller;
 }

@@ -22,7 +22,9 @@ public:
     using QComboBox::QComboBox;
     void showPopup() override;
 
-    std::function<void()> OnDropDown;
+signals:
+    // The list is about to open: time to fill it afresh.
+    void DropDown();
 };
 
 // The messages of the link frames and their dialogs, through the program's one message routine.

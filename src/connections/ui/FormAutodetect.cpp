@@ -45,8 +45,8 @@ TfrmAutodetect::TfrmAutodetect(QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(ButtonAbbrechen, &QPushButton::clicked, m_scan, &TAutodetectScan::Cancel);
-    m_scan->OnCheckingPort = [this](int port, const QString& portName) { CheckingPort(port, portName); };
-    m_scan->OnFinished = [this] { QDialog::done(m_scan->Result()); };
+    connect(m_scan, &TAutodetectScan::CheckingPort, this, &TfrmAutodetect::CheckingPort);
+    connect(m_scan, &TAutodetectScan::Finished, this, [this] { QDialog::done(m_scan->Result()); });
 
     m_translation = new TWindowTranslation(this, kTableFileName, [this] { LanguageChanged(); });
     m_translation->Apply();

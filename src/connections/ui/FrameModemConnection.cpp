@@ -34,7 +34,8 @@ TfrmModemConnection::TfrmModemConnection(QWidget* parent) : TConnectionFrame(par
     layout->setColumnStretch(1, 1);
     layout->setRowStretch(3, 1);
 
-    cmbxModem->OnDropDown = [this] { RefillChoices(cmbxModem, SerialPortList::ModemChoices(Texts())); };
+    connect(cmbxModem, &TPortComboBox::DropDown, this,
+            [this] { RefillChoices(cmbxModem, SerialPortList::ModemChoices(Texts())); });
     connect(btnCancel, &QPushButton::clicked, this, &TfrmModemConnection::CancelCall);
 
     InitTranslation(kTableFileName);

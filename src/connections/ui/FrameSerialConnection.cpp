@@ -24,7 +24,8 @@ TfrmSerialConnection::TfrmSerialConnection(QWidget* parent) : TConnectionFrame(p
     layout->setColumnStretch(1, 1);
     layout->setRowStretch(2, 1);
 
-    cmbxComPort->OnDropDown = [this] { RefillChoices(cmbxComPort, SerialPortList::SerialChoices(Texts())); };
+    connect(cmbxComPort, &TPortComboBox::DropDown, this,
+            [this] { RefillChoices(cmbxComPort, SerialPortList::SerialChoices(Texts())); });
     connect(btnAutodetect, &QPushButton::clicked, this, &TfrmSerialConnection::RunAutodetect);
 
     InitTranslation(kTableFileName);
