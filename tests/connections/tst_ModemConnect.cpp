@@ -11,7 +11,10 @@
 namespace {
 // Short enough for a test, long enough for a pseudo-terminal.
 constexpr int kTestGuardMs = 50;
-constexpr int kTestCommandTimeOutMs = 1000;
+// A modem that answers does so at once; the time-out only ends the wait for a dead one. Generous, so
+// that a loaded machine never takes a slow answer for none.
+constexpr int kTestCommandTimeOutMs = 4000;
+constexpr int kDeadModemTimeOutMs = 300;
 
 struct TModemUnit {
     TFakeModem modem;
@@ -96,7 +99,10 @@ private slots:
         far.modem.DialResult = dialResult;
         far.modem.Dead = dead;
         TConnectRecorder rec;
-        QCOMPARE(rec.TryConnect(far.Link(phoneNo, port)), QString());
+        auto link = far.Link(phoneNo, port);
+        if (dead)
+            link->Dialler()->CommandTimeOutMs = kDeadModemTimeOutMs;
+        QCOMPARE(rec.TryConnect(std::move(link)), QString());
         QTRY_COMPARE(rec.failures, QStringList{failure});
         QVERIFY(rec.messages.isEmpty());
         QCOMPARE(rec.connected, 0);
@@ -114,7 +120,8 @@ private slots:
         QCOMPARE(rec.messages,
                  (QList<QPair<QString, TMessageIcon>>{{"Please enter a phone no.", TMessageIcon::None}}));
         QVERIFY(rec.controller.IsIdle());
-        QTest::qWait(20);
+        // Refused before the link was opened: no link is left that could still talk to the modem.
+        QVERIFY(!rec.controller.Link());
         QVERIFY(far.modem.Commands.isEmpty());
     }
 

@@ -64,8 +64,9 @@ private slots:
     void chunkedAnswerAndNoiseOverPty() {
         Link link;
         QVERIFY(link.Open());
+        QSignalSpy arrived(&link.serial, &QIODevice::readyRead);
         link.peer.Send("stale\r\n");  // waiting in the port before the request: flushed
-        QTest::qWait(50);
+        QVERIFY(arrived.wait());
         link.peer.Responder = [&](const QByteArray&) -> QByteArray {
             link.peer.Send("RH=1");
             QTimer::singleShot(30, &link.peer, [&] { link.peer.Send("23\r\n"); });

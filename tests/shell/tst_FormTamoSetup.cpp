@@ -730,7 +730,6 @@ private slots:
         f.window.SetProtocol(nullptr);
         f.pages[1]->Failed(101);
         QVERIFY(!f.window.FailurePending());
-        QTest::qWait(0);
         QVERIFY(f.log.isEmpty());
         QCOMPARE(f.window.State(), TState::Writing);
         QVERIFY(f.CloseEnabled());
@@ -759,7 +758,6 @@ private slots:
         f.protocol.Fail(3, "PH");
         f.pages[1]->Failed(3);
         QVERIFY(f.window.RequestPageChange(2));
-        QTest::qWait(0);
         QVERIFY(!f.window.FailurePending());
         QCOMPARE(f.log, QStringList{"p1:LeavePage"});
     }

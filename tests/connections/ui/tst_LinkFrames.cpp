@@ -99,7 +99,9 @@ private slots:
                  (QList<QPair<QString, TMessageIcon>>{{"No Comport selected.", TMessageIcon::Error}}));
         QVERIFY(frame.IsIdle());
         QVERIFY(Control<QPushButton>(&frame, "btnAutodetect")->isEnabled());
-        QTest::qWait(3 * TConnectController::kProceedDelayMs);
+        // Nothing is left armed that could still connect.
+        QVERIFY(!frame.Controller().ProceedTimer()->isActive());
+        QVERIFY(!frame.Controller().Link());
         QCOMPARE(rec.connected, 0);
         QVERIFY(rec.failures.isEmpty());
         QVERIFY(pty.Lines.isEmpty());

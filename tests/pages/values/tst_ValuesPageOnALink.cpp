@@ -124,9 +124,11 @@ private slots:
         } else {
             QTRY_COMPARE(f.closed, 1);
             QVERIFY(!f.window.isVisible());
-            QTest::qWait(3 * kTimeOutMs);
+            // Nothing is left that could show another message: no request, no polling, no report.
+            QVERIFY(f.engine.IsIdle());
+            QVERIFY(!f.page->RefreshPending());
+            QVERIFY(!f.window.FailurePending());
             QCOMPARE(f.boxes.size(), 1);
-            QCOMPARE(f.closed, 1);
         }
     }
 };
