@@ -69,12 +69,12 @@ void TFakeModem::Command(const QByteArray& command) {
         m_mode = TMode::Dialling;
         const int id = ++m_dialId;
         QTimer::singleShot(DialDelayMs, this, [this, id] {
-            if (id != m_dialId || m_mode != TMode::Dialling)
+            // Without a result the call is never answered: the modem keeps dialling.
+            if (id != m_dialId || m_mode != TMode::Dialling || DialResult.isEmpty())
                 return;
             m_mode = DialResult.startsWith("CONNECT") ? TMode::Data : TMode::Command;
             m_buffer.clear();
-            if (!DialResult.isEmpty())
-                Reply(DialResult);
+            Reply(DialResult);
         });
     } else if (command == "ATH" || command == "ATH0") {
         ++HangUps;

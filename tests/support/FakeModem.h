@@ -8,9 +8,9 @@
 #include "PtyPeer.h"
 
 // A Hayes AT modem on a pseudo-terminal. In command mode it answers "AT", "ATD…" (with the scripted
-// `DialResult` after `DialDelayMs`) and "ATH"; any character during the dial aborts it with
-// "NO CARRIER". After "CONNECT" the bytes go to `Responder` as lines (the control unit behind the
-// line) until "+++" switches back to command mode.
+// `DialResult` after `DialDelayMs`; an empty result keeps it dialling) and "ATH"; any character during the
+// dial aborts it with "NO CARRIER". After "CONNECT" the bytes go to `Responder` as lines (the control unit
+// behind the line) until "+++" switches back to command mode.
 class TFakeModem : public QObject {
     Q_OBJECT
 public:
