@@ -41,6 +41,42 @@ constexpr TProbeScanBase kProbeScanBases[TTamoDataImage::kProbeTypeCount] = {{kS
 constexpr int kFirstTypeScanVariant = 2;
 }  // namespace
 
+namespace {
+
+struct TUnitSettingEntry {
+    const char* ReadLabel;
+    const char* WriteLabel;
+    TFirmwareVersion Since;  // {}: from the first firmware on
+    int TTamoDataImage::*Field;
+};
+
+// In the order of TUnitSetting.
+constexpr TUnitSettingEntry kUnitSettings[] = {
+    {"RSP", "PSP", {}, &TTamoDataImage::ServicePortProto},
+    {"RE", "PE", {}, &TTamoDataImage::ExtPortFlag},
+    {"RDA", "PDA", {}, &TTamoDataImage::DaylightSavingFlag},
+    {"RRF", "PRF", FirmwareGate::Radio, &TTamoDataImage::RFModeFlag},
+    {"RRT", "PRT", FirmwareGate::Radio, &TTamoDataImage::RFTimeout},
+    {"RRD", "PRD", FirmwareGate::RadioDelivery, &TTamoDataImage::RFDeliveryFlag},
+    {"RPP", "PPP", FirmwareGate::ProbeSettings, &TTamoDataImage::ProbeProtocolType},
+};
+
+}  // namespace
+
+void TTamoServiceSimDevice::ReadPlainSetting(TUnitSetting setting) {
+    const TUnitSettingEntry& entry = kUnitSettings[size_t(setting)];
+    if (Supports(entry.Since, QLatin1String(entry.ReadLabel)))
+        Complete(QLatin1String(entry.ReadLabel));
+}
+
+void TTamoServiceSimDevice::WritePlainSetting(TUnitSetting setting, int value) {
+    const TUnitSettingEntry& entry = kUnitSettings[size_t(setting)];
+    if (!Supports(entry.Since, QLatin1String(entry.WriteLabel)))
+        return;
+    Image().*entry.Field = value;
+    Complete(QLatin1String(entry.WriteLabel));
+}
+
 TTamoServiceSimDevice::TTamoServiceSimDevice(QObject* owner) : TTamoServiceProtokoll(owner) {
     SetIsSimulation(true);
     TTamoDataImage& image = Image();
@@ -184,12 +220,11 @@ void TTamoServiceSimDevice::WriteServicePortParams(const TPortParams& params) {
 }
 
 void TTamoServiceSimDevice::ReadServicePortProto() {
-    Complete(QStringLiteral("RSP"));
+    ReadPlainSetting(TUnitSetting::ServicePortProto);
 }
 
 void TTamoServiceSimDevice::WriteServicePortProto(int proto) {
-    Image().ServicePortProto = proto;
-    Complete(QStringLiteral("PSP"));
+    WritePlainSetting(TUnitSetting::ServicePortProto, proto);
 }
 
 void TTamoServiceSimDevice::ReadCommAdress() {
@@ -201,12 +236,11 @@ void TTamoServiceSimDevice::WriteCommAdress(int) {
 }
 
 void TTamoServiceSimDevice::ReadExtPortFlag() {
-    Complete(QStringLiteral("RE"));
+    ReadPlainSetting(TUnitSetting::ExtPort);
 }
 
 void TTamoServiceSimDevice::WriteExtPortFlag(int flag) {
-    Image().ExtPortFlag = flag;
-    Complete(QStringLiteral("PE"));
+    WritePlainSetting(TUnitSetting::ExtPort, flag);
 }
 
 void TTamoServiceSimDevice::ReadDateTime() {
@@ -224,12 +258,11 @@ void TTamoServiceSimDevice::WriteDateTime(const QDateTime&) {
 }
 
 void TTamoServiceSimDevice::ReadDaylightSavingFlag() {
-    Complete(QStringLiteral("RDA"));
+    ReadPlainSetting(TUnitSetting::DaylightSaving);
 }
 
 void TTamoServiceSimDevice::WriteDaylightSavingFlag(int flag) {
-    Image().DaylightSavingFlag = flag;
-    Complete(QStringLiteral("PDA"));
+    WritePlainSetting(TUnitSetting::DaylightSaving, flag);
 }
 
 void TTamoServiceSimDevice::ReadSerialNo() {
@@ -248,55 +281,35 @@ void TTamoServiceSimDevice::WriteSerialNo(const QString& serialNo) {
 }
 
 void TTamoServiceSimDevice::ReadRFModeFlag() {
-    if (!Supports(FirmwareGate::Radio, QStringLiteral("RRF")))
-        return;
-    Complete(QStringLiteral("RRF"));
+    ReadPlainSetting(TUnitSetting::RFMode);
 }
 
 void TTamoServiceSimDevice::WriteRFModeFlag(int flag) {
-    if (!Supports(FirmwareGate::Radio, QStringLiteral("PRF")))
-        return;
-    Image().RFModeFlag = flag;
-    Complete(QStringLiteral("PRF"));
+    WritePlainSetting(TUnitSetting::RFMode, flag);
 }
 
 void TTamoServiceSimDevice::ReadRFTimeout() {
-    if (!Supports(FirmwareGate::Radio, QStringLiteral("RRT")))
-        return;
-    Complete(QStringLiteral("RRT"));
+    ReadPlainSetting(TUnitSetting::RFTimeout);
 }
 
 void TTamoServiceSimDevice::WriteRFTimeout(int timeout) {
-    if (!Supports(FirmwareGate::Radio, QStringLiteral("PRT")))
-        return;
-    Image().RFTimeout = timeout;
-    Complete(QStringLiteral("PRT"));
+    WritePlainSetting(TUnitSetting::RFTimeout, timeout);
 }
 
 void TTamoServiceSimDevice::ReadRFDeliveryFlag() {
-    if (!Supports(FirmwareGate::RadioDelivery, QStringLiteral("RRD")))
-        return;
-    Complete(QStringLiteral("RRD"));
+    ReadPlainSetting(TUnitSetting::RFDelivery);
 }
 
 void TTamoServiceSimDevice::WriteRFDeliveryFlag(int flag) {
-    if (!Supports(FirmwareGate::RadioDelivery, QStringLiteral("PRD")))
-        return;
-    Image().RFDeliveryFlag = flag;
-    Complete(QStringLiteral("PRD"));
+    WritePlainSetting(TUnitSetting::RFDelivery, flag);
 }
 
 void TTamoServiceSimDevice::ReadProbeProtocolType() {
-    if (!Supports(FirmwareGate::ProbeSettings, QStringLiteral("RPP")))
-        return;
-    Complete(QStringLiteral("RPP"));
+    ReadPlainSetting(TUnitSetting::ProbeProtocol);
 }
 
 void TTamoServiceSimDevice::WriteProbeProtocolType(int type) {
-    if (!Supports(FirmwareGate::ProbeSettings, QStringLiteral("PPP")))
-        return;
-    Image().ProbeProtocolType = type;
-    Complete(QStringLiteral("PPP"));
+    WritePlainSetting(TUnitSetting::ProbeProtocol, type);
 }
 
 // ---------------------------------------------------------------------------------------------

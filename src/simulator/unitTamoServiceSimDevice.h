@@ -241,6 +241,32 @@ protected:
     std::optional<int> CurrentSuperPassword() const;
 
 private:
+    // The settings the simulated unit keeps just as they are written: a read reports the image, a
+    // write stores its argument there. Their labels, firmware and fields stand in one table each.
+    enum class TUnitSetting : quint8 {
+        ServicePortProto,
+        ExtPort,
+        DaylightSaving,
+        RFMode,
+        RFTimeout,
+        RFDelivery,
+        ProbeProtocol,
+    };
+    enum class TTankSetting : quint8 {
+        DataSource,
+        ProductCode,
+        DeliveryThreshold,
+        PermFillingRate,
+        RefTemperature,
+        ProbeOffset,
+        FloatOffset,
+        QualityCode,
+    };
+    void ReadPlainSetting(TUnitSetting setting);
+    void WritePlainSetting(TUnitSetting setting, int value);
+    void ReadPlainSetting(TTankSetting setting, int tank);
+    void WritePlainSetting(TTankSetting setting, int tank, double value);
+
     void AnswerTimerFired();
     void ScanTimerFired();
     // A read of a tank value that the image already holds.

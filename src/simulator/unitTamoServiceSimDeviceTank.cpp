@@ -261,27 +261,111 @@ void TTamoServiceSimDevice::ReadSensorPositions(int tank, int probeType) {
 // ---------------------------------------------------------------------------------------------
 // Settings of a tank
 
-// A plain setting: the read reports the image, the write stores its argument there.
-#define SIM_TANK_SETTING(Field, Type, Key, Guarded)                  \
-    void TTamoServiceSimDevice::Read##Field(int tank) {              \
-        ReadTankValue(tank, QStringLiteral("RT_" Key));              \
-    }                                                                \
-    void TTamoServiceSimDevice::Write##Field(int tank, Type value) { \
-        if (!TankWrite(tank, QStringLiteral("PT_" Key), Guarded))    \
-            return;                                                  \
-        Image().Field[size_t(tank)] = value;                         \
-        Complete(QStringLiteral("PT_" Key));                         \
-    }
+namespace {
 
-SIM_TANK_SETTING(DataSource, int, "U", false)
-SIM_TANK_SETTING(ProductCode, int, "C", false)
-SIM_TANK_SETTING(DeliveryThreshold, double, "D", false)
-SIM_TANK_SETTING(PermFillingRate, double, "G", false)
-SIM_TANK_SETTING(RefTemperature, double, "K", true)
-SIM_TANK_SETTING(ProbeOffset, int, "O", false)
-SIM_TANK_SETTING(FloatOffset, int, "N", true)
-SIM_TANK_SETTING(QualityCode, int, "Q", true)
-#undef SIM_TANK_SETTING
+struct TTankSettingEntry {
+    const char* ReadLabel;
+    const char* WriteLabel;
+    // Writes that need read/write access.
+    bool Guarded;
+    // One of the two is set, by the setting's type.
+    TTamoDataImage::TPerTank<int> TTamoDataImage::*Whole;
+    TTamoDataImage::TPerTank<double> TTamoDataImage::*Number;
+};
+
+// In the order of TTankSetting.
+const TTankSettingEntry kTankSettings[] = {
+    {"RT_U", "PT_U", false, &TTamoDataImage::DataSource, nullptr},
+    {"RT_C", "PT_C", false, &TTamoDataImage::ProductCode, nullptr},
+    {"RT_D", "PT_D", false, nullptr, &TTamoDataImage::DeliveryThreshold},
+    {"RT_G", "PT_G", false, nullptr, &TTamoDataImage::PermFillingRate},
+    {"RT_K", "PT_K", true, nullptr, &TTamoDataImage::RefTemperature},
+    {"RT_O", "PT_O", false, &TTamoDataImage::ProbeOffset, nullptr},
+    {"RT_N", "PT_N", true, &TTamoDataImage::FloatOffset, nullptr},
+    {"RT_Q", "PT_Q", true, &TTamoDataImage::QualityCode, nullptr},
+};
+
+}  // namespace
+
+void TTamoServiceSimDevice::ReadPlainSetting(TTankSetting setting, int tank) {
+    ReadTankValue(tank, QLatin1String(kTankSettings[size_t(setting)].ReadLabel));
+}
+
+void TTamoServiceSimDevice::WritePlainSetting(TTankSetting setting, int tank, double value) {
+    const TTankSettingEntry& entry = kTankSettings[size_t(setting)];
+    const QString name = QLatin1String(entry.WriteLabel);
+    if (!TankWrite(tank, name, entry.Guarded))
+        return;
+    if (entry.Whole)
+        (Image().*entry.Whole)[size_t(tank)] = int(value);
+    else
+        (Image().*entry.Number)[size_t(tank)] = value;
+    Complete(name);
+}
+
+void TTamoServiceSimDevice::ReadDataSource(int tank) {
+    ReadPlainSetting(TTankSetting::DataSource, tank);
+}
+
+void TTamoServiceSimDevice::WriteDataSource(int tank, int value) {
+    WritePlainSetting(TTankSetting::DataSource, tank, value);
+}
+
+void TTamoServiceSimDevice::ReadProductCode(int tank) {
+    ReadPlainSetting(TTankSetting::ProductCode, tank);
+}
+
+void TTamoServiceSimDevice::WriteProductCode(int tank, int value) {
+    WritePlainSetting(TTankSetting::ProductCode, tank, value);
+}
+
+void TTamoServiceSimDevice::ReadDeliveryThreshold(int tank) {
+    ReadPlainSetting(TTankSetting::DeliveryThreshold, tank);
+}
+
+void TTamoServiceSimDevice::WriteDeliveryThreshold(int tank, double value) {
+    WritePlainSetting(TTankSetting::DeliveryThreshold, tank, value);
+}
+
+void TTamoServiceSimDevice::ReadPermFillingRate(int tank) {
+    ReadPlainSetting(TTankSetting::PermFillingRate, tank);
+}
+
+void TTamoServiceSimDevice::WritePermFillingRate(int tank, double value) {
+    WritePlainSetting(TTankSetting::PermFillingRate, tank, value);
+}
+
+void TTamoServiceSimDevice::ReadRefTemperature(int tank) {
+    ReadPlainSetting(TTankSetting::RefTemperature, tank);
+}
+
+void TTamoServiceSimDevice::WriteRefTemperature(int tank, double value) {
+    WritePlainSetting(TTankSetting::RefTemperature, tank, value);
+}
+
+void TTamoServiceSimDevice::ReadProbeOffset(int tank) {
+    ReadPlainSetting(TTankSetting::ProbeOffset, tank);
+}
+
+void TTamoServiceSimDevice::WriteProbeOffset(int tank, int value) {
+    WritePlainSetting(TTankSetting::ProbeOffset, tank, value);
+}
+
+void TTamoServiceSimDevice::ReadFloatOffset(int tank) {
+    ReadPlainSetting(TTankSetting::FloatOffset, tank);
+}
+
+void TTamoServiceSimDevice::WriteFloatOffset(int tank, int value) {
+    WritePlainSetting(TTankSetting::FloatOffset, tank, value);
+}
+
+void TTamoServiceSimDevice::ReadQualityCode(int tank) {
+    ReadPlainSetting(TTankSetting::QualityCode, tank);
+}
+
+void TTamoServiceSimDevice::WriteQualityCode(int tank, int value) {
+    WritePlainSetting(TTankSetting::QualityCode, tank, value);
+}
 
 void TTamoServiceSimDevice::ReadStickType(int tank) {
     if (!TankOk(tank, QStringLiteral("RT_T")))
