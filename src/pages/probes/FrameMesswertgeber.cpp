@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QValidator>
+#include <algorithm>
 #include <array>
 
 #include "FormFreieProdQualitaet.h"
@@ -39,6 +40,8 @@ constexpr int kSlaveAtg = 2;
 constexpr std::array kStickTypes{"", "TAMO-Stick Basic", "TAMO-Stick Standard", "TAMO-Stick Advanced"};
 constexpr std::array kPressureSensorTypes{"", "DRK-V", "DRK-L", "DRK-T"};
 
+// What a text field needs beside its text: frame and inner margins.
+constexpr int kTextFieldPadding = 16;
 constexpr int kShortSerialNoDigits = 5;
 constexpr int kSensorSerialNoDigits = 6;
 constexpr int kNarrowSerialNoDigits = 7;
@@ -229,6 +232,13 @@ QString TfrmMesswertgeber::Text(const char* key) const {
 }
 
 void TfrmMesswertgeber::RetranslateComposedTexts() {
+    // As wide as the longest probe type it can show in this language.
+    const QFontMetrics metrics = pbedtStickType->fontMetrics();
+    int widest = metrics.horizontalAdvance(Text("undef. Typ") + QStringLiteral(" 999"));
+    for (const char* key : kStickTypes) widest = std::max(widest, metrics.horizontalAdvance(Text(key)));
+    for (const char* key : kPressureSensorTypes)
+        widest = std::max(widest, metrics.horizontalAdvance(Text(key)));
+    pbedtStickType->setMinimumWidth(widest + kTextFieldPadding);
     FillProductList();
     FillDataSourceList();
     ApplyLayoutRule();
