@@ -788,7 +788,9 @@ private slots:
         QStringList cut;
         for (int language = 1; language <= TamoLanguage::Count; ++language) {
             TdtmdlLanguage::SetActiveLanguage(language);
-            // As the main window gives it room: the size the page asks for, whatever the test screen.
+            // As the main window gives it room: the size the page asks for once its layout has taken
+            // the new texts, whatever the test screen.
+            QCoreApplication::processEvents();
             f.page.resize(f.page.sizeHint());
             QCoreApplication::processEvents();
             QList<QWidget*> controls;
