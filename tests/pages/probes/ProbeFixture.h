@@ -113,6 +113,28 @@ inline QList<TProbeSequence> ProbeSequences() {
     return rows;
 }
 
+// The captions, buttons and lists of `window` (not of windows inside it) that are shown smaller than
+// their text needs, each as "<where> <object name>: <size> < <needed>".
+inline QStringList CutControls(QWidget* window, const QString& where) {
+    QList<QWidget*> controls;
+    for (QLabel* label : window->findChildren<QLabel*>()) controls << label;
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) controls << button;
+    for (QComboBox* list : window->findChildren<QComboBox*>()) controls << list;
+    QStringList cut;
+    for (QWidget* control : controls) {
+        const QSize needed = control->sizeHint();
+        if (control->window() == window && control->isVisible() &&
+            (control->width() < needed.width() || control->height() < needed.height()))
+            cut << QString("%1 %2: %3x%4 < %5x%6")
+                       .arg(where, control->objectName())
+                       .arg(control->width())
+                       .arg(control->height())
+                       .arg(needed.width())
+                       .arg(needed.height());
+    }
+    return cut;
+}
+
 // Opens the list and clicks the entry at `index`: one choice, without passing the entries between.
 inline void PickFromList(QComboBox* list, int index) {
     list->showPopup();

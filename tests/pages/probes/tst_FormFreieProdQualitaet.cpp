@@ -282,21 +282,8 @@ private slots:
                 stack->setCurrentIndex(page);
                 wizard.adjustSize();
                 QCoreApplication::processEvents();
-                QList<QWidget*> controls;
-                for (QLabel* label : wizard.findChildren<QLabel*>()) controls << label;
-                for (QAbstractButton* button : wizard.findChildren<QAbstractButton*>()) controls << button;
-                for (QWidget* control : controls) {
-                    if (control->isVisible() && (control->width() < control->sizeHint().width() ||
-                                                 control->height() < control->sizeHint().height()))
-                        cut << QString("%1 page %2 %3: %4x%5 < %6x%7")
-                                   .arg(TamoLanguage::Name(language))
-                                   .arg(page)
-                                   .arg(control->objectName())
-                                   .arg(control->width())
-                                   .arg(control->height())
-                                   .arg(control->sizeHint().width())
-                                   .arg(control->sizeHint().height());
-                }
+                cut << CutControls(&wizard,
+                                   QString("%1 page %2").arg(TamoLanguage::Name(language)).arg(page));
                 wizard.hide();
             }
         }

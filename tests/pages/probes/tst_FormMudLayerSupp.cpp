@@ -160,8 +160,10 @@ private slots:
         QCOMPARE(link.unit.Lines, Lines{});
     }
 
+    // Asking to switch on or off, and the refusal, in every language.
     void textsFitInEveryLanguage() {
         TUnitLink link(4.26);
+        link.unit.ErrorFor("PT 1I", 3);
         QStringList cut;
         for (int language = 1; language <= TamoLanguage::Count; ++language) {
             TdtmdlLanguage::SetActiveLanguage(language);
@@ -169,17 +171,11 @@ private slots:
                 TfrmSetMudLayerSupp dialog(&link.engine, 1, stored);
                 dialog.show();
                 QCoreApplication::processEvents();
-                QList<QWidget*> controls;
-                for (QLabel* label : dialog.findChildren<QLabel*>()) controls << label;
-                for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) controls << button;
-                for (QWidget* control : controls) {
-                    if (control->width() < control->sizeHint().width() ||
-                        control->height() < control->sizeHint().height())
-                        cut << QString("%1 %2 %3")
-                                   .arg(TamoLanguage::Name(language))
-                                   .arg(stored)
-                                   .arg(control->objectName());
-                }
+                cut << CutControls(&dialog, QString("%1 %2").arg(TamoLanguage::Name(language)).arg(stored));
+                Control<QPushButton>(&dialog, "btnOK")->click();
+                QVERIFY(QTest::qWaitFor([&dialog] { return dialog.Phase() == TPhase::Refused; }));
+                QCoreApplication::processEvents();
+                cut << CutControls(&dialog, QString("%1 %2 refused").arg(TamoLanguage::Name(language)).arg(stored));
             }
         }
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));

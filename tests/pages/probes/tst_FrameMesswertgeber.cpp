@@ -793,24 +793,13 @@ private slots:
             QCoreApplication::processEvents();
             f.page.resize(f.page.sizeHint());
             QCoreApplication::processEvents();
-            QList<QWidget*> controls;
-            for (QLabel* label : f.page.findChildren<QLabel*>()) controls << label;
-            for (QAbstractButton* button : f.page.findChildren<QAbstractButton*>()) controls << button;
-            for (QComboBox* list : f.page.findChildren<QComboBox*>()) controls << list;
+            cut << CutControls(&f.page, TamoLanguage::Name(language));
             // A text field shows its whole text.
             for (QLineEdit* field :
                  {f.Find<QLineEdit>("edtProdBezeichnung"), f.Find<QLineEdit>("pbedtStickType")}) {
                 if (field->fontMetrics().horizontalAdvance(field->text()) > field->contentsRect().width() - 8)
                     cut << QString("%1 %2 cuts \"%3\"")
                                .arg(TamoLanguage::Name(language), field->objectName(), field->text());
-            }
-            for (QWidget* control : controls) {
-                if (control->window() == &f.page && control->isVisible() &&
-                    control->width() < control->sizeHint().width())
-                    cut << QString("%1 %2: %3 < %4")
-                               .arg(TamoLanguage::Name(language), control->objectName())
-                               .arg(control->width())
-                               .arg(control->sizeHint().width());
             }
         }
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
