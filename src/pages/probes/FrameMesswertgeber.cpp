@@ -241,14 +241,18 @@ void TfrmMesswertgeber::RetranslateComposedTexts() {
     pbedtStickType->setMinimumWidth(widest + kTextFieldPadding);
     FillProductList();
     FillDataSourceList();
-    ApplyLayoutRule();
+    // Texts only: a change of language never changes a value shown.
+    ApplyKindTexts();
 }
 
 // ---------------------------------------------------------------------------------------------
 // What the main window sets
 
+// What was read under another firmware or for another kind may not be written: the layout rule
+// clears fields and the limits may cut values; the next read shows the terminal again.
 void TfrmMesswertgeber::SetFirmwareVersion(double version) {
     m_firmwareVersion = version;
+    m_shownTank = -1;
     m_wizard->SetFirmwareVersion(version);
     FillProductList();
     FillDataSourceList();
@@ -264,11 +268,14 @@ void TfrmMesswertgeber::SetTankNumber(int tank) {
 }
 
 void TfrmMesswertgeber::SetTerminalKind(int kind) {
-    if (kind != m_kind) {
-        m_stickTypeRead = false;
-        m_pressureTypeRead = false;
+    if (kind == m_kind) {
+        UpdateControls();
+        return;
     }
     m_kind = kind;
+    m_shownTank = -1;
+    m_stickTypeRead = false;
+    m_pressureTypeRead = false;
     ApplyFirmwareLimits();
     ApplyLayoutRule();
 }
@@ -405,6 +412,10 @@ void TfrmMesswertgeber::ApplyLayoutRule() {
     }
     if (!stick && m_kind != ProbeStickTemp)
         ShowNumber(pbnedtEinbauOffset, 0);
+    ApplyKindTexts();
+}
+
+void TfrmMesswertgeber::ApplyKindTexts() {
     lblMwGeberPc->setText(m_kind == ProbeDispenserSump ? Text("Zapfsäulensumpf-ID :")
                                                        : Text("Produktcode :"));
     btnAlarmKonfig->setText(m_kind == ProbePressure ? Text("Alarm-Konfiguration") + QStringLiteral(" ...")

@@ -125,7 +125,10 @@ private:
     void ShowStickType(int type);
     void ShowPressureSensorType(int type);
     void ApplyLabelRule();
+    // Clears what the kind does not have, then ApplyKindTexts.
     void ApplyLayoutRule();
+    // Captions that follow the kind and the data source, and the enabling.
+    void ApplyKindTexts();
     void UpdateControls();
     void ApplyFirmwareLimits();
     void QualityActivated();

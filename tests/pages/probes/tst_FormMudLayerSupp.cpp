@@ -175,7 +175,8 @@ private slots:
                 Control<QPushButton>(&dialog, "btnOK")->click();
                 QVERIFY(QTest::qWaitFor([&dialog] { return dialog.Phase() == TPhase::Refused; }));
                 QCoreApplication::processEvents();
-                cut << CutControls(&dialog, QString("%1 %2 refused").arg(TamoLanguage::Name(language)).arg(stored));
+                cut << CutControls(&dialog,
+                                   QString("%1 %2 refused").arg(TamoLanguage::Name(language)).arg(stored));
             }
         }
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));

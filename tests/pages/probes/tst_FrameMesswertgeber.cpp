@@ -240,6 +240,23 @@ private slots:
         QCOMPARE(f.changed, 0);
     }
 
+    // The wizard button edits the free product the unit holds; finishing unchanged is no edit.
+    void wizardButton() {
+        TProbePageFixture f(4.26);
+        f.unit.Set("RT 1Q", " 99");
+        QVERIFY(f.Read());
+        auto* button = f.Find<QToolButton>("spdbtnProduktKonfig");
+        FinishWizardWith("825.0", "1.2500");
+        button->click();
+        QCOMPARE(f.changed, 0);
+        FinishWizardWith("801.0", "1");
+        button->click();
+        QCOMPARE(f.changed, 1);
+        const qsizetype from = f.unit.Lines.size();
+        QVERIFY(f.Write());
+        QCOMPARE(f.WritesFrom(from), StickWritesWith({"PT 1X=0.8010", "PT 1Y=1.0000"}));
+    }
+
     // Choosing the free product runs the wizard; what it finishes with goes onto the wire with four
     // decimals.
     void freeProductChosen() {
@@ -559,6 +576,42 @@ private slots:
         QVERIFY(f.Write());
         QCOMPARE(f.local.size(), 1);
         QCOMPARE(f.LinesFrom(from), Lines{});
+    }
+
+    // A change of language changes texts only: the sump ID shown in the product code field stays and
+    // is written as read.
+    void languageChangeKeepsValues() {
+        TProbePageFixture f(4.26, ProbeDispenserSump);
+        QVERIFY(f.Read());
+        TdtmdlLanguage::SetActiveLanguage(TamoLanguage::German);
+        QCOMPARE(f.Find<QLabel>("lblMwGeberPc")->text(), "Zapfsäulensumpf-ID :");
+        TdtmdlLanguage::SetActiveLanguage(TamoLanguage::English);
+        QCOMPARE(f.TextOf("pbnedtProdCode"), "7");
+        QCOMPARE(f.TextOf("pbnedtSerienNr"), "123456");
+        const qsizetype from = f.unit.Lines.size();
+        QVERIFY(f.Write());
+        QCOMPARE(f.WritesFrom(from), (Lines{"PT 1Fd=   123456", "PT 1Nd= 7"}));
+    }
+
+    // The layout rule clears what another kind lacks: after a change of kind, even back again,
+    // nothing is written until the terminal has been read; the same kind set again changes nothing.
+    void kindChangeNeedsARead() {
+        TProbePageFixture f(4.26);
+        QVERIFY(f.Read());
+        f.page.SetTerminalKind(ProbeTamoStick);
+        QVERIFY(f.page.Editable());
+        QCOMPARE(f.TextOf("edtProdBezeichnung"), "Diesel");
+        f.page.SetTerminalKind(ProbeDispenserSump);
+        QCOMPARE(f.TextOf("edtProdBezeichnung"), "");
+        f.page.SetTerminalKind(ProbeTamoStick);
+        QVERIFY(!f.page.Editable());
+        QVERIFY(!f.Enabled("edtProdBezeichnung"));
+        const qsizetype from = f.unit.Lines.size();
+        QVERIFY(f.Write());
+        QCOMPARE(f.local.size(), 1);
+        QCOMPARE(f.LinesFrom(from), Lines{});
+        QVERIFY(f.Read());
+        QCOMPARE(f.TextOf("edtProdBezeichnung"), "Diesel");
     }
 
     // A read asked for while one runs starts over for the terminal the page is set to then.
