@@ -38,8 +38,8 @@ struct TProbeTerminalSettings {
 // its own and never by Accept. What is shown and sent depends on the terminal kind and the firmware
 // (the order of the requests is the table of unitProbeSequence).
 //
-// The layout and the editing are in this file's source, the read and write cycles in
-// FrameMesswertgeberCycle.cpp.
+// The layout is in this file's source, the editing and the checks before Accept in
+// FrameMesswertgeberEditing.cpp, the read and write cycles in FrameMesswertgeberCycle.cpp.
 class TfrmMesswertgeber : public TCyclePage<TMesswertgeberStep> {
     Q_OBJECT
 public:
@@ -113,7 +113,7 @@ protected:
     QString NothingReadText() const override;
 
 private:
-    // ---- Layout and editing (FrameMesswertgeber.cpp)
+    // ---- Layout (FrameMesswertgeber.cpp)
     void CreateControls();
     void ConnectEditors();
     QString Text(const char* key) const;
@@ -131,14 +131,15 @@ private:
     void ApplyKindTexts();
     void UpdateControls();
     void ApplyFirmwareLimits();
+    void ShowMudLayer(int value);
+    static void ShowNumber(QLineEdit* field, int value);
+
+    // ---- Editing (FrameMesswertgeberEditing.cpp)
     void QualityActivated();
     void DataSourceActivated();
     void OpenWizard();
     void MudLayerClicked(bool checked);
-    void ShowMudLayer(int value);
-    static void ShowNumber(QLineEdit* field, int value);
     void ProductCodeExitCheck();
-    void FloatOffsetTyped();
     void CheckForChanges();
     bool DiffersFromUnit() const;
     QString RefusalOfEdits() const;

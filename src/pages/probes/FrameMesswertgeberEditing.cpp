@@ -36,12 +36,12 @@ bool TfrmMesswertgeber::DiffersFromUnit() const {
         return true;
     if (!stick)
         return false;
-    if (AtLeast(FirmwareGate::DataSource)) {
-        if (SelectedDataSource() != 0 && SelectedDataSource() != m_settings.DataSource)
-            return true;
-        if (pbnedtProdSchwOffset->IntValue().value_or(0) != m_settings.FloatOffset)
-            return true;
-    }
+    if (AtLeast(FirmwareGate::DataSource) && SelectedDataSource() != 0 &&
+        SelectedDataSource() != m_settings.DataSource)
+        return true;
+    if (AtLeast(FirmwareGate::FloatOffset) &&
+        pbnedtProdSchwOffset->IntValue().value_or(0) != m_settings.FloatOffset)
+        return true;
     return SelectedQualityCode() != m_settings.QualityCode ||
            edtProdBezeichnung->text() != m_settings.ProductName;
 }
