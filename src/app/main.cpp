@@ -5,6 +5,7 @@
 #include "FormTamoSetupInit.h"
 #include "FrameAktuelleMesswerte.h"
 #include "FrameMessauswertung.h"
+#include "FrameMesswertgeber.h"
 #include "FrameModemConnection.h"
 #include "FrameSerialConnection.h"
 #include "FrameSimDevice.h"
@@ -40,6 +41,7 @@ int main(int argc, char* argv[]) {
     mainWindow.RegisterPage(TfrmTamoSetup::PageAktuelleMesswerte, new TfrmAktuelleMesswerte,
                             new TfrmTanknummer);
     mainWindow.RegisterPage(TfrmTamoSetup::PageMessauswertung, new TfrmMessauswertung);
+    mainWindow.RegisterPage(TfrmTamoSetup::PageMesswertgeber, new TfrmMesswertgeber, new TfrmTanknummer);
     startup.SetMainWindow(&mainWindow);
     TfrmAutodetect autodetect(&startup);
     serial->SetAutodetectDialog(&autodetect);

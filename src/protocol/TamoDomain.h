@@ -61,10 +61,22 @@ inline bool FirmwareAtLeast(double version, TFirmwareVersion gate) {
 // The firmware from which a feature exists, by what it brings.
 namespace FirmwareGate {
 constexpr TFirmwareVersion ScanState{2, 2};
+constexpr TFirmwareVersion AlarmConfig{2, 2};
+// Product qualities of the probes page, by the firmware that knows them.
+constexpr TFirmwareVersion FreeProduct{3, 0};
+constexpr TFirmwareVersion AviationFuels{3, 1};
+constexpr TFirmwareVersion EthanolBlends{3, 14};
+constexpr TFirmwareVersion LiquefiedGas{3, 15};
+constexpr TFirmwareVersion LightFluid{4, 23};
 constexpr TFirmwareVersion TankAlarmTest{3, 1};
 constexpr TFirmwareVersion Radio{3, 13};
 constexpr TFirmwareVersion WideProbeOffset{3, 14};
 constexpr TFirmwareVersion HeavyProduct{3, 14};
+constexpr TFirmwareVersion StickType{3, 14};
+// Slave ATG as data source, the float offset and free products up to 1200 g/l.
+constexpr TFirmwareVersion DataSource{3, 15};
+constexpr TFirmwareVersion FloatOffset{3, 15};
+constexpr TFirmwareVersion HeavyFreeProduct{3, 15};
 constexpr TFirmwareVersion MudSuppression{3, 15};
 constexpr TFirmwareVersion ServicePortFunction{3, 15};
 constexpr TFirmwareVersion CustomHostPort{3, 15};
@@ -84,6 +96,7 @@ constexpr TFirmwareVersion DensityMeter{4, 4};
 constexpr TFirmwareVersion FineValues{4, 7};
 constexpr TFirmwareVersion NarrowLimits{4, 7};
 constexpr TFirmwareVersion DensityAlarmTest{4, 7};
+constexpr TFirmwareVersion DensityConfig{4, 7};
 constexpr TFirmwareVersion Loms{4, 9};
 constexpr TFirmwareVersion SensorRadio{4, 10};
 constexpr TFirmwareVersion DensityOffset{4, 10};

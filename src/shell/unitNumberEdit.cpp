@@ -11,11 +11,25 @@ TNumberEdit::TNumberEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 TNumberEdit::TNumberEdit(int digits, QWidget* parent) : TNumberEdit(parent) {
-    m_digits = digits;
-    // Room for one digit more than allowed, so that no number is ever cut off.
-    const int width = fontMetrics().horizontalAdvance(QString(digits + 1, QLatin1Char('0')));
-    setMinimumWidth(width + 2 * fontMetrics().averageCharWidth() + 8);
+    SetDigits(digits);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void TNumberEdit::SetDigits(int digits) {
+    m_digits = digits;
+    UpdateWidth();
+}
+
+void TNumberEdit::UpdateWidth() {
+    if (m_digits == 0)
+        return;
+    // Room for one digit more than allowed, so that no number is ever cut off.
+    QString widest(m_digits + 1, QLatin1Char('0'));
+    if (m_decimals > 0)
+        widest += QLatin1Char('.') + QString(m_decimals, QLatin1Char('0'));
+    const int width = fontMetrics().horizontalAdvance(widest);
+    setMinimumWidth(width + 2 * fontMetrics().averageCharWidth() + 8);
+    updateGeometry();
 }
 
 QSize TNumberEdit::sizeHint() const {
@@ -40,6 +54,7 @@ void TNumberEdit::SetDecimals(int decimals) {
     const bool empty = text().isEmpty();
     const double value = Value();
     m_decimals = decimals;
+    UpdateWidth();
     if (!empty)
         setText(Format(std::clamp(value, m_minimum, m_maximum)));
 }
@@ -109,7 +124,10 @@ QValidator::State TNumberEdit::TValidator::validate(QString& input, int& positio
     int separators = 0;
     int digits = 0;
     int decimals = 0;
-    for (const QChar c : input) {
+    for (qsizetype i = 0; i < input.size(); ++i) {
+        const QChar c = input[i];
+        if (i == 0 && c == QLatin1Char('-') && m_edit->m_signed)
+            continue;
         if (c == separator && m_edit->m_decimals > 0) {
             if (++separators > 1)
                 return Invalid;
@@ -122,5 +140,6 @@ QValidator::State TNumberEdit::TValidator::validate(QString& input, int& positio
             return Invalid;
         }
     }
-    return Acceptable;
+    // A sign alone is a number being typed.
+    return input == QLatin1String("-") ? Intermediate : Acceptable;
 }

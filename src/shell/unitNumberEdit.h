@@ -6,10 +6,10 @@
 #include <optional>
 
 // The numeric edit field of every window: digits and, with decimals, the locale's decimal separator;
-// no sign and no exponent (so "-", "E" and "e" are ignored as typed), at most `digits` digits before
-// the separator when a number of digits is given. The value is cut into its range when the field is
-// left or Enter is pressed. Enter is taken by the field and reported, so that it neither closes a
-// dialog nor presses a button; a dialog may move the focus on instead.
+// no exponent ("E" and "e" are ignored as typed) and no sign unless the field is signed (then one
+// leading "-"), at most `digits` digits before the separator when a number of digits is given. The value is
+// cut into its range when the field is left or Enter is pressed. Enter is taken by the field and reported, so
+// that it neither closes a dialog nor presses a button; a dialog may move the focus on instead.
 class TNumberEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -19,7 +19,12 @@ public:
 
     void SetDecimals(int decimals);
     int Decimals() const { return m_decimals; }
+    // The field becomes as wide as its digits; what it shows is kept as it is.
+    void SetDigits(int digits);
     int Digits() const { return m_digits; }
+    // A signed field takes one leading "-" before its digits.
+    void SetSigned(bool on) { m_signed = on; }
+    bool Signed() const { return m_signed; }
     // A value outside the new range is cut into it at once.
     void SetRange(double minimum, double maximum);
     double Minimum() const { return m_minimum; }
@@ -59,10 +64,12 @@ private:
     };
 
     QLocale NumberLocale() const;
+    void UpdateWidth();
     QString Format(double value) const;
 
     int m_decimals = 0;
     int m_digits = 0;  // 0: as many as the range allows
+    bool m_signed = false;
     double m_minimum = 0;
     double m_maximum = std::numeric_limits<double>::max();
 };

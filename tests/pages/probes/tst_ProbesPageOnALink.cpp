@@ -1,0 +1,139 @@
+// The probes page over a real serial link (a pseudo-terminal) to the scripted unit: the same request
+// lines as in memory, per kind and firmware, and what a silent unit and a refused mud-layer switch
+// leave behind.
+#include <QSerialPort>
+#include <QtTest>
+
+#include "DataModLanguage.h"
+#include "FormMudLayerSupp.h"
+#include "IODevicePort.h"
+#include "ProbeFixture.h"
+#include "PtyPeer.h"
+#include "unitTranslationTable.h"
+
+namespace {
+
+constexpr int kTimeOutMs = 150;
+
+struct TLinkFixture {
+    explicit TLinkFixture(double firmware, int kind) {
+        FillControlUnit(unit, firmware);
+        FillProbeTerminal(unit);
+        peer.Responder = unit.Responder();
+        serial.setPortName(peer.SlavePath());
+        serial.setBaudRate(QSerialPort::Baud9600);
+        opened = peer.IsValid() && serial.open(QIODevice::ReadWrite);
+        engine.SetPort(&port);
+        engine.ReadTimeOut = engine.WriteTimeOut = kTimeOutMs;
+        engine.ReadVersionInfo();
+        versionRead = QTest::qWaitFor([this] { return engine.IsIdle(); }) && engine.SoftwareVersion() > 0.0;
+        unit.Lines.clear();
+        page.SetProtocol(&engine);
+        page.SetFirmwareVersion(firmware);
+        page.SetTerminalKind(kind);
+        page.OnTransferDone = [this] { ++done; };
+        page.OnProtocolError = [this](int code) { errors << code; };
+        page.OnLocalFailure = [this](const QString& text) { local << text; };
+    }
+    ~TLinkFixture() { page.SetProtocol(nullptr); }
+
+    bool Ready() const { return opened && versionRead; }
+    int Outcomes() const { return done + int(errors.size() + local.size()); }
+    template <typename Start>
+    bool Run(Start start) {
+        const int before = Outcomes();
+        start();
+        return QTest::qWaitFor([&] { return Outcomes() > before; });
+    }
+
+    TPtyPeer peer;
+    QSerialPort serial;
+    TIODevicePort port{&serial};
+    TTamoServiceProtokoll engine;
+    TScriptedControlUnit unit;
+    TfrmMesswertgeber page;
+    bool opened = false;
+    bool versionRead = false;
+    int done = 0;
+    QList<int> errors;
+    QStringList local;
+};
+
+}  // namespace
+
+class TstProbesPageOnALink : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        QLocale::setDefault(QLocale::c());
+        m_language = new TdtmdlLanguage(this);
+        TdtmdlLanguage::SetActiveLanguage(TamoLanguage::English);
+    }
+
+    // The table of the in-memory tests, over the wire: a read, then a write without edits.
+    void requestLines_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<double>("firmware");
+        QTest::addColumn<Lines>("expected");
+        for (const TProbeSequence& row : ProbeSequences())
+            QTest::newRow(row.Name) << row.Kind << row.Firmware << row.Read + row.Write;
+    }
+    void requestLines() {
+        QFETCH(int, kind);
+        QFETCH(double, firmware);
+        QFETCH(Lines, expected);
+        TLinkFixture f(firmware, kind);
+        QVERIFY(f.Ready());
+        QVERIFY(f.Run([&f] { f.page.StartReading(); }));
+        QVERIFY(f.Run([&f] { f.page.WriteChanges(); }));
+        QCOMPARE(f.unit.Lines, expected);
+        QCOMPARE(f.done, 2);
+        QVERIFY(f.errors.isEmpty());
+        QVERIFY(f.local.isEmpty());
+    }
+
+    // A unit that falls silent during a write: the write ends with the time-out and the edit stays
+    // for the next Accept.
+    void silentDuringWrite() {
+        TLinkFixture f(4.26, ProbeTamoStick);
+        QVERIFY(f.Ready());
+        QVERIFY(f.Run([&f] { f.page.StartReading(); }));
+        Control<QLineEdit>(&f.page, "edtProdBezeichnung")->setText("Benzin");
+        f.unit.SilentFromNow();
+        QVERIFY(f.Run([&f] { f.page.WriteChanges(); }));
+        QCOMPARE(f.errors, QList<int>{ResultCode::TimeOut});
+        QCOMPARE(f.unit.Lines.mid(f.unit.Lines.size() - f.engine.Tries), Lines(f.engine.Tries, "PT 1U=  1"));
+        QCOMPARE(Control<QLineEdit>(&f.page, "edtProdBezeichnung")->text(), "Benzin");
+        QVERIFY(f.page.Editable());
+    }
+
+    // The mud-layer dialog over the wire: the unit refuses the switch, the page's box goes back.
+    void mudLayerRefused() {
+        TLinkFixture f(4.26, ProbeTamoStick);
+        QVERIFY(f.Ready());
+        f.unit.ErrorFor("PT 1I", 3);
+        f.page.show();
+        QVERIFY(f.Run([&f] { f.page.StartReading(); }));
+        QString headline;
+        WhenOpen<TfrmSetMudLayerSupp>([&headline](TfrmSetMudLayerSupp* dialog) {
+            Control<QPushButton>(dialog, "btnOK")->click();
+            if (QTest::qWaitFor([dialog] { return dialog->Phase() == TfrmSetMudLayerSupp::TPhase::Refused; }))
+                headline = Control<QLabel>(dialog, "lblHeadline")->text();
+            dialog->reject();
+        });
+        auto* box = Control<QCheckBox>(&f.page, "chkbxMudSuppress");
+        box->click();
+        QCOMPARE(headline, "ERROR");
+        QVERIFY(!box->isChecked());
+        QCOMPARE(f.unit.Lines.count("PT 1I=1"), f.engine.Tries);
+        // The page reads again with its own handlers.
+        QVERIFY(f.Run([&f] { f.page.StartReading(); }));
+        QCOMPARE(f.done, 2);
+    }
+
+private:
+    TdtmdlLanguage* m_language = nullptr;
+};
+
+QTEST_MAIN(TstProbesPageOnALink)
+#include "tst_ProbesPageOnALink.moc"
