@@ -1,9 +1,12 @@
 #include "DataModLanguage.h"
 #include "FormAutodetect.h"
+#include "FormPassword.h"
+#include "FormSucheMesswertgeber.h"
 #include "FormTamoServiceprotoLanguage.h"
 #include "FormTamoSetup.h"
 #include "FormTamoSetupInit.h"
 #include "FrameAktuelleMesswerte.h"
+#include "FrameDatumUhrzeit.h"
 #include "FrameMessauswertung.h"
 #include "FrameMesswertgeber.h"
 #include "FrameModemConnection.h"
@@ -40,9 +43,19 @@ int main(int argc, char* argv[]) {
     TfrmTamoSetup mainWindow;
     mainWindow.RegisterPage(TfrmTamoSetup::PageAktuelleMesswerte, new TfrmAktuelleMesswerte,
                             new TfrmTanknummer);
-    mainWindow.RegisterPage(TfrmTamoSetup::PageMessauswertung, new TfrmMessauswertung);
+    auto* controlUnit = new TfrmMessauswertung;
+    mainWindow.RegisterPage(TfrmTamoSetup::PageMessauswertung, controlUnit);
+    mainWindow.RegisterPage(TfrmTamoSetup::PageDatumUhrzeit, new TfrmDatumUhrzeit);
     mainWindow.RegisterPage(TfrmTamoSetup::PageMesswertgeber, new TfrmMesswertgeber, new TfrmTanknummer);
     startup.SetMainWindow(&mainWindow);
+    TfrmPassword passwordDialog(&mainWindow);
+    controlUnit->OpenPassword = [&passwordDialog](TTamoServiceProtokoll* protocol, double firmwareVersion) {
+        passwordDialog.RunModal(protocol, firmwareVersion);
+    };
+    TfrmSucheMesswertgeber probeSearch(&mainWindow);
+    controlUnit->OpenProbeSearch = [&probeSearch](TTamoServiceProtokoll* protocol, double firmwareVersion) {
+        probeSearch.RunModal(protocol, firmwareVersion);
+    };
     TfrmAutodetect autodetect(&startup);
     serial->SetAutodetectDialog(&autodetect);
     TdtmdlLanguage languageModule;

@@ -91,6 +91,8 @@ constexpr TFirmwareVersion SerialNo7{4, 1};
 constexpr TFirmwareVersion FineProductLevel{4, 1};
 constexpr TFirmwareVersion ProbeProtocol{4, 1};
 constexpr TFirmwareVersion UnitSerialNo{4, 1};
+// The probe search asks for the probe protocol and searches one probe kind at a time.
+constexpr TFirmwareVersion ProbeSearchByKind{4, 2};
 constexpr TFirmwareVersion DensityMeter{4, 4};
 // Fine water level and table levels, narrower limits and serial numbers, density alarm tests.
 constexpr TFirmwareVersion FineValues{4, 7};

@@ -240,6 +240,11 @@ public:
     virtual void ReadPasswordLockTime();
     // The response to a challenge for a level-0 check.
     static quint16 PasswordResponse(int challenge, int password);
+    // The password typed for the next check and the one a change is about to store. A real control
+    // unit learns both only through the challenge dialogue, so these do nothing; the simulated unit,
+    // which has no such dialogue, keeps them.
+    virtual void SetEnteredPassword(int password) { Q_UNUSED(password); }
+    virtual void SetStoredPassword(int password) { Q_UNUSED(password); }
 
     // ---- I/O boxes (box 1..8, box type 0 input / 1 output, input 1..8) and output events (0..64)
     virtual void ReadIOBoxSerialNo(int box, int boxType);

@@ -29,6 +29,9 @@ constexpr int kOffsetOnlyScanType = 4;
 
 // The start value of the password response, shared with the control unit's firmware.
 constexpr quint16 kPasswordResponseSeed = 0x5A3C;
+// Responses and super passwords are 16-bit numbers; the level is one digit.
+constexpr int kMaxPasswordResponse = 0xFFFF;
+constexpr int kMaxPasswordLevel = 9;
 
 // Widths an "RT_E" value may have after a search of `scanType`; empty when none is acceptable.
 QList<int> ScanResultWidths(int variant, int scanType) {
@@ -235,6 +238,10 @@ void TTamoServiceProtokoll::ReadPasswordChallenge() {
 }
 
 void TTamoServiceProtokoll::CheckPassword(int level, int response) {
+    // The request carries five digits: a longer number would lose its leading digits on the way and
+    // be checked, and counted as refused, as a different password.
+    CheckArgument(level >= 0 && level <= kMaxPasswordLevel);
+    CheckArgument(response >= 0 && response <= kMaxPasswordResponse);
     RequestUnit(QStringLiteral("Z3=") + QString::number(level) + QLatin1Char('=') + Field(response, 5),
                 QStringLiteral("Z3"), kCheckPassword, ReadTimeOut);
 }

@@ -30,6 +30,10 @@ private:
 
 }  // namespace
 
+std::unique_ptr<TAnswerTimer> CreateOneShotTimer() {
+    return std::make_unique<TQtAnswerTimer>();
+}
+
 TLineCollector::TLineCollector(QByteArray terminator, int maxLength)
     : m_terminator(std::move(terminator)), m_maxLength(maxLength) {}
 
@@ -62,7 +66,7 @@ TLineCollector::TFeedResult TLineCollector::Feed(const QByteArray& data, QByteAr
 }
 
 TTermCharProtokoll::TTermCharProtokoll(QObject* owner) : QObject(owner) {
-    ReplaceTimerForTest(std::make_unique<TQtAnswerTimer>());
+    ReplaceTimerForTest(CreateOneShotTimer());
     BuildCollector();
 }
 

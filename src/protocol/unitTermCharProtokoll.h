@@ -25,6 +25,10 @@ public:
     std::function<void()> OnTick;
 };
 
+// A one-shot timer on the event loop behind the interface above; pages use it for their own
+// intervals, so that a test can put a TManualTimer in its place.
+std::unique_ptr<TAnswerTimer> CreateOneShotTimer();
+
 // One-shot line assembler: armed before a send, it collects from the first byte after arming until
 // the terminator and delivers that one line (without the terminator), then stays disarmed.
 class TLineCollector {

@@ -127,6 +127,13 @@ void TfrmPageDialog::SetFirmwareVersion(double version) {
     for (TSetupPage* frame : m_frames) frame->SetFirmwareVersion(version);
 }
 
+void TfrmPageDialog::RunModal(TTamoServiceProtokoll* protocol, double firmwareVersion) {
+    SetProtocol(protocol);
+    SetFirmwareVersion(firmwareVersion);
+    exec();
+    SetProtocol(nullptr);
+}
+
 int TfrmPageDialog::ActiveFrameIndex() const {
     return pgctrlFrames->currentIndex();
 }

@@ -64,6 +64,9 @@ public:
     void SetFirmwareVersion(double version);
     TTamoServiceProtokoll* Protocol() const { return m_protocol; }
     double FirmwareVersion() const { return m_firmwareVersion; }
+    // Shows the dialog modally with a borrowed protocol object and lets go of it when it has closed
+    // (the opener of a page's dialog).
+    void RunModal(TTamoServiceProtokoll* protocol, double firmwareVersion);
 
     // A frame change asked for by the bar; the answer tells whether it happened now.
     bool RequestPageChange(int index);

@@ -76,7 +76,7 @@ public:
         DetachHandlers();
         m_step = TStep::Idle;
         m_restart = false;
-        if (m_cycle == TCycleKind::Reading)
+        if (m_cycle == TCycleKind::Reading && !IsQuietCycle())
             m_valuesValid = false;
         m_cycle = TCycleKind::None;
         CycleStateChanged();
@@ -116,6 +116,11 @@ protected:
     // Right before a write: check and pull the edited values into what the unit takes.
     virtual void BeforeWriting() {}
     virtual QString NothingReadText() const = 0;
+    // A read the host neither asks for nor waits for (a display kept up to date while the page is
+    // shown; it reads nothing the user edits): it ends without OnTransferDone, leaves the editors as
+    // valid as they were, and its failures go to QuietCycleFailed instead of the host.
+    virtual bool IsQuietCycle() const { return false; }
+    virtual void QuietCycleFailed(int error) { ReportProtocolError(error); }
 
     TTamoServiceProtokoll* Protocol() const { return m_protocol; }
     bool Idle() const { return m_cycle == TCycleKind::None; }
@@ -233,17 +238,20 @@ private:
     }
 
     void EndCycle() {
+        const bool quiet = IsQuietCycle();
         m_step = TStep::Idle;
         m_cycle = TCycleKind::None;
-        m_valuesValid = true;
+        if (!quiet)
+            m_valuesValid = true;
         CycleSucceeded();
         CycleStateChanged();
-        ReportTransferDone();
+        if (!quiet)
+            ReportTransferDone();
     }
 
     // After a failed read nothing shown may be written; after a failed write the edits stay.
     void StopCycle() {
-        if (m_cycle == TCycleKind::Reading)
+        if (m_cycle == TCycleKind::Reading && !IsQuietCycle())
             m_valuesValid = false;
         m_step = TStep::Idle;
         m_cycle = TCycleKind::None;
@@ -251,8 +259,12 @@ private:
         CycleStateChanged();
     }
     void FailCycle(int error) {
+        const bool quiet = IsQuietCycle();
         StopCycle();
-        ReportProtocolError(error);
+        if (quiet)
+            QuietCycleFailed(error);
+        else
+            ReportProtocolError(error);
     }
     void FailLocally(const QString& text) {
         StopCycle();

@@ -243,18 +243,30 @@ void TTamoServiceSimDevice::WriteExtPortFlag(int flag) {
     WritePlainSetting(TUnitSetting::ExtPort, flag);
 }
 
+QDateTime TTamoServiceSimDevice::SimulatedDateTime() const {
+    return QDateTime::currentDateTime().addMSecs(m_ClockOffsetMs);
+}
+
 void TTamoServiceSimDevice::ReadDateTime() {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = SimulatedDateTime();
     const QTime time = now.time();
     Image().ControlUnitDateTime = QDateTime(now.date(), QTime(time.hour(), time.minute(), time.second()));
     Image().DayOfWeek = now.date().dayOfWeek();
     Complete(QStringLiteral("RDT"));
 }
 
-void TTamoServiceSimDevice::WriteDateTime(const QDateTime&) {
-    // The clock is the computer's; there is nothing to set.
-    if (Writable(QStringLiteral("PDT")))
-        Complete(QStringLiteral("PDT"));
+// The unit's clock runs on from the time set, alongside the computer's, so a set clock reads back.
+void TTamoServiceSimDevice::WriteDateTime(const QDateTime& value) {
+    if (!Writable(QStringLiteral("PDT")))
+        return;
+    if (value.isValid()) {
+        m_ClockOffsetMs = QDateTime::currentDateTime().msecsTo(value);
+        const QTime time = value.time();
+        Image().ControlUnitDateTime =
+            QDateTime(value.date(), QTime(time.hour(), time.minute(), time.second()));
+        Image().DayOfWeek = value.date().dayOfWeek();
+    }
+    Complete(QStringLiteral("PDT"));
 }
 
 void TTamoServiceSimDevice::ReadDaylightSavingFlag() {
@@ -374,7 +386,10 @@ void TTamoServiceSimDevice::StartProbeScanForType(int scanType, int probeType) {
                 break;
         }
     }
-    StartScan(scanType, quint8(probeType + kFirstTypeScanVariant));
+    // A LOMS search leaves the variant as it was, so the results of the search before it stay
+    // readable.
+    StartScan(scanType,
+              IsLomsKind(probeType) ? quint8(LastScanVariant()) : quint8(probeType + kFirstTypeScanVariant));
     Complete(name);
 }
 
@@ -406,8 +421,9 @@ void TTamoServiceSimDevice::TestSensorAlarm(int tank, int probeType, int) {
 // ---------------------------------------------------------------------------------------------
 // Passwords. None of the values is ever logged.
 
+// Any stored password but 0 switches the protection on; the unit reports a flag, not the password.
 void TTamoServiceSimDevice::ReadPasswordActive() {
-    Image().PasswordActive = StoredPassword;
+    Image().PasswordActive = StoredPassword != 0 ? 1 : 0;
     Complete(QStringLiteral("Z0"));
 }
 
@@ -419,9 +435,10 @@ void TTamoServiceSimDevice::ReadPasswordChallenge() {
     Complete(QStringLiteral("Z2"));
 }
 
+// The key names the unit's own date, the one the password dialog reads from it.
 std::optional<int> TTamoServiceSimDevice::CurrentSuperPassword() const {
     return PasswordTools::SuperPassword(
-        PasswordTools::ConfigurationKey(SerialNo(), SoftwareVersion(), QDate::currentDate()));
+        PasswordTools::ConfigurationKey(SerialNo(), SoftwareVersion(), SimulatedDateTime().date()));
 }
 
 void TTamoServiceSimDevice::CheckPassword(int level, int response) {
@@ -470,8 +487,15 @@ void TTamoServiceSimDevice::LockTimerTick() {
     }
 }
 
-void TTamoServiceSimDevice::ChangePassword(const QString&) {
-    // The password frames have set StoredPassword already.
+// A change is taken with read/write access only, and only as a sound change text answering the
+// unit's current challenge.
+void TTamoServiceSimDevice::ChangePassword(const QString& text) {
+    TTamoDataImage& image = Image();
+    const std::optional<PasswordTools::TPasswordChange> change = PasswordTools::ReadChangeText(text);
+    image.NewPasswordAccepted =
+        change && change->Challenge == image.PasswordChallenge && image.AccessStatus == kReadWrite;
+    if (image.NewPasswordAccepted)
+        StoredPassword = change->NewPassword;
     Complete(QStringLiteral("Z4"));
 }
 

@@ -46,9 +46,15 @@ public:
     void SetSoftwareVersion(double version) { Image().SoftwareVersion = version; }
 
     // The password kept in the device and the one typed for the next level-0 check. The password
-    // frames set them, since the simulation has no real challenge dialogue.
+    // frames set them, since the simulation has no real challenge dialogue; a change text received
+    // ("Z4=") stores its password as well.
     int StoredPassword = 0;
     int EnteredPassword = 0;
+    void SetEnteredPassword(int password) override { EnteredPassword = password; }
+    void SetStoredPassword(int password) override { StoredPassword = password; }
+
+    // The simulated clock: the computer's, moved by what WriteDateTime set.
+    QDateTime SimulatedDateTime() const;
 
     int FailedChecks() const { return m_FailedChecks; }
     bool LockExtend() const { return m_LockExtend; }
@@ -287,6 +293,8 @@ private:
     QTimer m_AnswerTimer;
     QTimer m_ScanTimer;
     QTimer m_LockTimer;
+    // How far the simulated clock stands from the computer's.
+    qint64 m_ClockOffsetMs = 0;
     int m_FailedChecks = 0;
     bool m_LockExtend = false;
     std::array<TDeviceTable, TTamoDataImage::kTankCount + 1> m_DeviceTable;

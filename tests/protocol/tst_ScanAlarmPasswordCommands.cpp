@@ -46,6 +46,7 @@ const std::vector<TCommandCase>& Commands() {
         {"PT_Zx pressure", [](P& p) { p.TestSensorAlarm(3, 7, 4); }, "PT 3Zp=  4", "PT_Zx"},
         {"PT_Zx unchecked type", [](P& p) { p.TestSensorAlarm(3, 6, 9); }, "PT 3Zs=  9", "PT_Zx"},
         {"Z3", [](P& p) { p.CheckPassword(0, 4711); }, "Z3=0= 4711", "Z3"},
+        {"Z3 highest super password", [](P& p) { p.CheckPassword(1, 65535); }, "Z3=1=65535", "Z3"},
         {"Z4", [](P& p) { p.ChangePassword("4711"); }, "Z4=4711", "Z4"},
     };
     return rows;
@@ -76,6 +77,11 @@ const std::vector<TArgumentCase>& Arguments() {
         {"PT_Zx pressure 5", [](P& p) { p.TestSensorAlarm(1, 7, 5); }, ip},
         {"PT_Zx type 9", [](P& p) { p.TestSensorAlarm(1, 9, 0); }, ip},
         {"Z4 line break", [](P& p) { p.ChangePassword("12\r\nPH=1"); }, ip},
+        // Five digits go out: a sixth would be cut off the front and check another password.
+        {"Z3 response of six digits", [](P& p) { p.CheckPassword(1, 123456); }, ip},
+        {"Z3 response above 16 bits", [](P& p) { p.CheckPassword(1, 65536); }, ip},
+        {"Z3 negative response", [](P& p) { p.CheckPassword(0, -1); }, ip},
+        {"Z3 level of two digits", [](P& p) { p.CheckPassword(10, 1); }, ip},
     };
     return rows;
 }

@@ -386,7 +386,7 @@ private slots:
         f.sim.StoredPassword = 1234;
         f.sim.EnteredPassword = 1;
         QVERIFY(f.Run([](TSim& s) { s.ReadPasswordActive(); }));
-        QCOMPARE(f.sim.PasswordActive(), 1234);
+        QCOMPARE(f.sim.PasswordActive(), 1);
         QCOMPARE(f.sim.LockTimer().interval(), TSim::kLockTickMs);
         // From here on only the ticks made by hand count.
         f.sim.LockTimer().setInterval(std::numeric_limits<int>::max());
@@ -432,16 +432,108 @@ private slots:
         QTRY_VERIFY(f.sim.PasswordLockTime() < TSim::kLockTimeS);
     }
 
+    // The unit reports whether a password protects it, never the password.
+    void passwordActiveIsAFlag_data() {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("active");
+        QTest::newRow("no password") << 0 << 0;
+        QTest::newRow("password 1") << 1 << 1;
+        QTest::newRow("password 9999") << 9999 << 1;
+    }
+    void passwordActiveIsAFlag() {
+        QFETCH(int, stored);
+        QFETCH(int, active);
+        TSimFixture f;
+        f.sim.SetStoredPassword(stored);
+        QVERIFY(f.Run([](TSim& s) { s.ReadPasswordActive(); }));
+        QCOMPARE(f.sim.PasswordActive(), active);
+    }
+
+    // A change text is taken only with read/write access and only when it answers the unit's own
+    // challenge; then its password is stored and switches the protection on (0: off).
+    void changePassword_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("access");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("stored");
+        const QString change = PasswordTools::ChangeText(0, 4321, 0x1F2E);
+        QTest::newRow("taken") << change << 1 << true << 4321;
+        QTest::newRow("password 0") << PasswordTools::ChangeText(0, 0) << 1 << true << 0;
+        QTest::newRow("read-only") << change << 0 << false << 77;
+        QTest::newRow("another challenge") << PasswordTools::ChangeText(1, 4321) << 1 << false << 77;
+        QTest::newRow("damaged") << QString(change).replace(0, 1, change[0] == 'A' ? "B" : "A") << 1 << false
+                                 << 77;
+        QTest::newRow("the password in plain") << "4321" << 1 << false << 77;
+    }
+    void changePassword() {
+        QFETCH(QString, text);
+        QFETCH(int, access);
+        QFETCH(bool, accepted);
+        QFETCH(int, stored);
+        TSimFixture f;
+        f.sim.StoredPassword = 77;
+        if (access == 0)
+            QVERIFY(f.Run([](TSim& s) { s.SetAccessStatus(0); }));
+        QVERIFY(f.Run([&](TSim& s) { s.ChangePassword(text); }));
+        QCOMPARE(f.sim.LastError(), 0);
+        QCOMPARE(f.sim.LastCommandName(), QString("Z4"));
+        QCOMPARE(f.sim.NewPasswordAccepted(), accepted);
+        QCOMPARE(f.sim.StoredPassword, stored);
+        QVERIFY(f.Run([](TSim& s) { s.ReadPasswordActive(); }));
+        QCOMPARE(f.sim.PasswordActive(), stored != 0 ? 1 : 0);
+    }
+
+    // The clock runs on from what was written; without read/write access nothing is set.
+    void clockSetReadsBack() {
+        TSimFixture f;
+        const QDateTime set(QDate(2031, 2, 3), QTime(4, 5, 6));
+        QVERIFY(f.Run([&](TSim& s) { s.WriteDateTime(set); }));
+        QCOMPARE(f.sim.LastError(), 0);
+        QVERIFY(f.Run([](TSim& s) { s.ReadDateTime(); }));
+        QVERIFY(qAbs(f.sim.ControlUnitDateTime().secsTo(set)) <= 1);
+        QCOMPARE(f.sim.DayOfWeek(), 1);
+        QVERIFY(f.Run([](TSim& s) { s.SetAccessStatus(0); }));
+        QVERIFY(f.Run([](TSim& s) { s.WriteDateTime(QDateTime(QDate(2040, 1, 1), QTime(0, 0))); }));
+        QCOMPARE(f.sim.LastError(), 7);
+        QVERIFY(f.Run([](TSim& s) { s.ReadDateTime(); }));
+        QCOMPARE(f.sim.ControlUnitDateTime().date(), set.date());
+    }
+
+    // A search for a LOMS probe keeps the variant of the search before it, so that search's results
+    // are still read in their own layout.
+    void lomsSearchKeepsTheVariant_data() {
+        QTest::addColumn<int>("firstType");
+        QTest::addColumn<int>("variant");
+        QTest::newRow("after a TAMO-Stick search") << 0 << 2;
+        QTest::newRow("after a sludge search") << 6 << 8;
+        QTest::newRow("on a fresh unit") << -1 << 0;
+    }
+    void lomsSearchKeepsTheVariant() {
+        QFETCH(int, firstType);
+        QFETCH(int, variant);
+        TSimFixture f;
+        if (firstType >= 0)
+            QVERIFY(f.Run([&](TSim& s) { s.StartProbeScanForType(2, firstType); }));
+        for (const int loms : {int(ProbeLomsPipe), int(ProbeLomsTank)}) {
+            QVERIFY(f.Run([&](TSim& s) { s.StartProbeScanForType(3, loms); }));
+            QCOMPARE(f.sim.LastScanType(), 3);
+            QCOMPARE(int(f.sim.LastScanVariant()), variant);
+        }
+    }
+
     void superPassword_data() {
         QTest::addColumn<bool>("secretSet");
         QTest::addColumn<int>("passwordActive");
         QTest::addColumn<int>("offset");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<int>("access");
-        QTest::newRow("right") << true << 1 << 0 << true << 1;
-        QTest::newRow("wrong") << true << 1 << 1 << false << 0;
-        QTest::newRow("no service secret") << false << 1 << 0 << false << 0;
-        QTest::newRow("protection off") << true << 0 << 0 << false << 1;
+        // The unit's clock, days from today: the key names the unit's own date.
+        QTest::addColumn<int>("clockDays");
+        QTest::newRow("right") << true << 1 << 0 << true << 1 << 0;
+        QTest::newRow("wrong") << true << 1 << 1 << false << 0 << 0;
+        QTest::newRow("no service secret") << false << 1 << 0 << false << 0 << 0;
+        QTest::newRow("protection off") << true << 0 << 0 << false << 1 << 0;
+        QTest::newRow("unit's clock set ahead") << true << 1 << 0 << true << 1 << 400;
     }
     void superPassword() {
         QFETCH(bool, secretSet);
@@ -449,6 +541,7 @@ private slots:
         QFETCH(int, offset);
         QFETCH(bool, accepted);
         QFETCH(int, access);
+        QFETCH(int, clockDays);
         const QByteArray secret = "test service secret";
         QSettings(QSettings::NativeFormat, QSettings::UserScope, "BRELOM", "TAMO-Setup").clear();
         if (secretSet)
@@ -457,7 +550,10 @@ private slots:
         TSimFixture f(4.24);
         f.sim.StoredPassword = passwordActive;
         QVERIFY(f.Run([](TSim& s) { s.ReadPasswordActive(); }));
-        const QString key = PasswordTools::ConfigurationKey("123", 4.24, QDate::currentDate());
+        const QDate unitDate = QDate::currentDate().addDays(clockDays);
+        if (clockDays != 0)
+            QVERIFY(f.Run([&](TSim& s) { s.WriteDateTime(QDateTime(unitDate, QTime(12, 0))); }));
+        const QString key = PasswordTools::ConfigurationKey("123", 4.24, unitDate);
         const int super = (PasswordTools::SuperPassword(key, secret) + offset) % 65536;
         QVERIFY(f.Run([&](TSim& s) { s.CheckPassword(1, super); }));
         QCOMPARE(f.sim.PasswordAccepted(), accepted);

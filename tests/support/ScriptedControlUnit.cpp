@@ -1,5 +1,7 @@
 #include "ScriptedControlUnit.h"
 
+#include <QDate>
+
 namespace {
 
 // "PH=  5" -> "RH"; "PT 3W=1" -> "RT 3W".
@@ -50,6 +52,8 @@ std::optional<TScriptedControlUnit::TRule> TScriptedControlUnit::TakeRule(
 
 QByteArray TScriptedControlUnit::Answer(const QByteArray& line) {
     Lines.append(line);
+    if (BeforeAnswer)
+        BeforeAnswer(line);
     if (Silent)
         return {};
     if (m_silentRequests > 0) {
@@ -81,6 +85,12 @@ QByteArray TScriptedControlUnit::Reply(const QByteArray& line) {
         // Custom host port parameters are reported back with the custom mode letter.
         if (line.startsWith("PCH="))
             value += 'C';
+        // The clock is read back with its weekday (1 Monday ... 7 Sunday) in front.
+        if (line.startsWith("PDT=")) {
+            const QDate date =
+                QDate::fromString(QString::fromLatin1(value.left(10)), QStringLiteral("dd.MM.yyyy"));
+            value = QByteArray::number(date.isValid() ? date.dayOfWeek() : 0) + ' ' + value;
+        }
         Values.insert(ReadOf(line), value);
         return rule ? QByteArray("RESET") : QByteArray("OK");
     }

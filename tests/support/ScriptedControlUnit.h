@@ -10,7 +10,8 @@
 // - a read ("RH", "RT 3W", "L 3") is answered with the request, "=" and the value stored under the
 //   request line ("RH=  7"), or "ERROR 1" when nothing is stored;
 // - a write ("PH=  5", "PT 3W=1") stores its value under the matching read ("RH", "RT 3W") and is
-//   answered "OK", so the read-back finds what was written ("PCH" adds the custom mode letter "C");
+//   answered "OK", so the read-back finds what was written ("PCH" adds the custom mode letter "C",
+//   "PDT" the weekday digit the clock read starts with);
 // - the override switch TAB "prt=n" is answered "OK".
 // Whole answers for other requests can be set with SetAnswer. The unit can be told to fail in named
 // ways. It answers through any peer's responder: an in-memory port, a pseudo-terminal or a TCP peer.
@@ -32,6 +33,9 @@ struct TScriptedControlUnit {
 
     // Asked for a read that neither map holds: the whole answer, or nothing for "ERROR 1".
     std::function<QByteArray(const QByteArray& line)> Fallback;
+    // Sees every request line before it is answered; a test may change the image here (the results
+    // of a probe search once it has been started, a search that ends after some polls).
+    std::function<void(const QByteArray& line)> BeforeAnswer;
 
     void Set(const QByteArray& request, const QByteArray& value) { Values.insert(request, value); }
     void SetAnswer(const QByteArray& request, const QByteArray& answer) { Answers.insert(request, answer); }

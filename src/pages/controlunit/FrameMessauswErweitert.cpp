@@ -32,12 +32,6 @@ constexpr const char* kProbeProtoKeys[] = {"oldASCIIProbeProtocol-1", "binaryPro
 constexpr int kFirstProbeProto = 1;
 constexpr int kLastProbeProto = 3;
 
-QLabel* MakeLabel(QWidget* parent, const char* name) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    return label;
-}
-
 QComboBox* MakeList(QWidget* parent, const char* name) {
     auto* list = new QComboBox(parent);
     list->setObjectName(QLatin1String(name));

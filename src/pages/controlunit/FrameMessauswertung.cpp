@@ -4,8 +4,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -16,69 +14,6 @@
 #include "unitTamoServiceProtokoll.h"
 #include "unitWindowTranslation.h"
 
-namespace {
-
-constexpr int kLockWidth = 18;
-constexpr int kLockHeight = 24;
-const QColor kLockGrey(150, 150, 150);
-const QColor kLockGold(212, 160, 23);
-const QColor kLockOutline(90, 70, 20);
-
-// A padlock: body below, shackle above, lifted to the right when open.
-QPixmap PadlockPicture(const QColor& colour, bool open) {
-    QPixmap picture(kLockWidth, kLockHeight);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF body(1.5, kLockHeight * 0.45, kLockWidth - 3.0, kLockHeight * 0.55 - 1.5);
-    QPen shackle(colour.darker(130), 2.5);
-    painter.setPen(shackle);
-    painter.setBrush(Qt::NoBrush);
-    const qreal lift = open ? kLockHeight * 0.18 : 0.0;
-    const qreal left = open ? body.left() + body.width() * 0.55 : body.left() + body.width() * 0.2;
-    const qreal width = body.width() * 0.6;
-    QPainterPath path;
-    path.moveTo(left, body.top() - lift + (open ? -1.0 : 1.0));
-    path.lineTo(left, body.top() * 0.55 - lift);
-    path.arcTo(QRectF(left, 1.5 - lift + kLockHeight * 0.05, width, width), 180.0, -180.0);
-    path.lineTo(left + width, body.top() + 1.0 - lift);
-    painter.drawPath(path);
-    painter.setPen(QPen(kLockOutline, 1.0));
-    painter.setBrush(colour);
-    painter.drawRoundedRect(body, 2.0, 2.0);
-    painter.setBrush(kLockOutline);
-    painter.drawEllipse(body.center(), 1.6, 1.6);
-    return picture;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    return label;
-}
-
-QLineEdit* MakeShownText(QWidget* parent, const char* name) {
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(QLatin1String(name));
-    SetEditable(field, false);
-    return field;
-}
-
-QCheckBox* MakeCheckBox(QWidget* parent, const char* name) {
-    auto* box = new QCheckBox(parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
-
-QLabel* MakePadlock(QWidget* parent, const char* name, const QColor& colour, bool open) {
-    QLabel* label = MakeLabel(parent, name);
-    label->setPixmap(PadlockPicture(colour, open));
-    label->setVisible(false);
-    return label;
-}
-
-}  // namespace
-
 TfrmMessauswertung::TfrmMessauswertung(QWidget* parent) : TCyclePage(parent) {
     setObjectName(QStringLiteral("frmMessauswertung"));
     CreateControls();
@@ -86,10 +21,7 @@ TfrmMessauswertung::TfrmMessauswertung(QWidget* parent) : TCyclePage(parent) {
     OpenAdvancedSettings = [this](TTamoServiceProtokoll* protocol, double firmwareVersion) {
         if (!m_advancedDialog)
             m_advancedDialog = new TfrmMessauswErweitert(this);
-        m_advancedDialog->SetProtocol(protocol);
-        m_advancedDialog->SetFirmwareVersion(firmwareVersion);
-        m_advancedDialog->exec();
-        m_advancedDialog->SetProtocol(nullptr);
+        m_advancedDialog->RunModal(protocol, firmwareVersion);
     };
     EditPortSettings = [this](const QString& caption, QString& settings) {
         return EditComSettings(caption, settings, this);
@@ -147,9 +79,9 @@ void TfrmMessauswertung::CreateControls() {
         button->setAutoDefault(false);
         button->setEnabled(false);
     }
-    imgLockGreyOpen = MakePadlock(this, "imgLockGreyOpen", kLockGrey, true);
-    imgLockGoldOpen = MakePadlock(this, "imgLockGoldOpen", kLockGold, true);
-    imgLockGoldClosed = MakePadlock(this, "imgLockGoldClosed", kLockGold, false);
+    imgLockGreyOpen = MakePadlock(this, "imgLockGreyOpen", TPadlock::GreyOpen);
+    imgLockGoldOpen = MakePadlock(this, "imgLockGoldOpen", TPadlock::GoldOpen);
+    imgLockGoldClosed = MakePadlock(this, "imgLockGoldClosed", TPadlock::GoldClosed);
 
     // Labels left, the values beside them; a number keeps the width of its digits.
     auto* grid = new QGridLayout;

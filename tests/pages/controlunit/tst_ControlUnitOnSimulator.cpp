@@ -1,7 +1,9 @@
 // The control unit page and its advanced settings in the main window, against the simulated unit:
 // what is read, edited and accepted is what the unit then holds and what a new read shows.
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -9,9 +11,13 @@
 #include "ControlUnitFixture.h"
 #include "DataModLanguage.h"
 #include "FormMessauswErweitert.h"
+#include "FormPassword.h"
+#include "FormSucheMesswertgeber.h"
 #include "FormTamoSetup.h"
 #include "FrameMessauswErweitert.h"
 #include "FrameMessauswertung.h"
+#include "FramePasswdChange.h"
+#include "WidgetTesting.h"
 #include "unitTamoServiceSimDevice.h"
 #include "unitTranslationTable.h"
 
@@ -173,6 +179,62 @@ private slots:
         QCOMPARE(second.SlaveProto, "Protocol [soh]i201tt");
         QCOMPARE(second.ProbeProto, "Multi Probe 1200 bps");
         QTRY_VERIFY(f.page->Cycle() == TfrmMessauswertung::TCycle::None && f.page->ValuesValid());
+        QVERIFY(f.log.isEmpty());
+        QCOMPARE(f.window.State(), TState::Unchanged);
+    }
+
+    // The Password and probe search buttons open the program's dialogs on the page's protocol
+    // object; the page hands it on and takes its events back afterwards (after the passwords it reads
+    // itself again and shows the new padlock).
+    void passwordAndProbeSearchThroughThePage() {
+        TSimFixture f(4.26);
+        TfrmPassword passwords;
+        TfrmSucheMesswertgeber search;
+        f.page->OpenPassword = [&passwords](TTamoServiceProtokoll* protocol, double firmware) {
+            passwords.RunModal(protocol, firmware);
+        };
+        f.page->OpenProbeSearch = [&search](TTamoServiceProtokoll* protocol, double firmware) {
+            search.RunModal(protocol, firmware);
+        };
+        QVERIFY(f.ShowAndRead());
+        QVERIFY(f.Find("imgLockGreyOpen")->isVisible());
+
+        QString statusSeen;
+        WhenOpen<TfrmPassword>([&](TfrmPassword* dialog) {
+            QVERIFY(QTest::qWaitFor([dialog] { return dialog->State() == TDialogState::Unchanged; }));
+            dialog->findChild<QToolButton*>("lmdshpbtnPasswdChg")->click();
+            QVERIFY(QTest::qWaitFor([dialog] { return dialog->State() == TDialogState::Unchanged; }));
+            TypeInto(dialog->ChangeFrame()->findChild<QLineEdit*>("pbedtNewPasswd"), "2468");
+            TypeInto(dialog->ChangeFrame()->findChild<QLineEdit*>("pbedtNewPasswdRetyped"), "2468");
+            dialog->findChild<QPushButton*>("btnUebernehmen")->click();
+            QVERIFY(QTest::qWaitFor([dialog] {
+                return dialog->State() == TDialogState::Unchanged &&
+                       !dialog->findChild<QLabel*>("lblProtectionStatusValue")->text().isEmpty();
+            }));
+            statusSeen = dialog->findChild<QLabel*>("lblProtectionStatusValue")->text();
+            dialog->close();
+        });
+        f.Find<QPushButton>("btnPassword")->click();
+        QCOMPARE(statusSeen, "Activated");
+        QCOMPARE(f.sim.StoredPassword, 2468);
+        QTRY_VERIFY(f.page->Cycle() == TfrmMessauswertung::TCycle::None &&
+                    f.Find("imgLockGoldOpen")->isVisible());
+        QVERIFY(passwords.Protocol() == nullptr);
+
+        f.sim.ScanTimer().setInterval(1);
+        QString captionSeen;
+        WhenOpen<TfrmSucheMesswertgeber>([&](TfrmSucheMesswertgeber* dialog) {
+            auto* start = dialog->findChild<QPushButton*>("btnStart");
+            QVERIFY(QTest::qWaitFor([start] { return start->isEnabled(); }));
+            start->click();
+            QVERIFY(QTest::qWaitFor(
+                [dialog, start] { return start->isEnabled() && dialog->Run() == TSearchRun::None; }, 30000));
+            captionSeen = dialog->findChild<QTabWidget*>("pgctrlProbeTypes")->tabText(0);
+            dialog->close();
+        });
+        QVERIFY(f.Find("btnSucheMesswertgeber")->isEnabled());
+        f.Find<QPushButton>("btnSucheMesswertgeber")->click();
+        QCOMPARE(captionSeen, "TAMO-Stick [16]");
         QVERIFY(f.log.isEmpty());
         QCOMPARE(f.window.State(), TState::Unchanged);
     }

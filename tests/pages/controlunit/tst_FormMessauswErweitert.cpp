@@ -12,6 +12,7 @@
 #include "FormMessauswErweitert.h"
 #include "FrameMessauswErweitert.h"
 #include "FrameMessauswertung.h"
+#include "WidgetTesting.h"
 #include "unitTranslationTable.h"
 
 namespace {
@@ -321,20 +322,8 @@ private slots:
             dialog.show();
             QVERIFY(QTest::qWaitFor([&dialog] { return dialog.State() == TState::Unchanged; }));
             page.adjustSize();
-            for (QWidget* window : {static_cast<QWidget*>(&page), static_cast<QWidget*>(&dialog)}) {
-                QCoreApplication::processEvents();
-                QList<QWidget*> controls;
-                for (QLabel* label : window->findChildren<QLabel*>()) controls << label;
-                for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) controls << button;
-                for (QComboBox* list : window->findChildren<QComboBox*>()) controls << list;
-                for (QWidget* control : controls) {
-                    if (control->isVisible() && control->width() < control->sizeHint().width())
-                        cut << QString("%1 %2: %3 < %4")
-                                   .arg(TamoLanguage::Name(language), control->objectName())
-                                   .arg(control->width())
-                                   .arg(control->sizeHint().width());
-                }
-            }
+            for (QWidget* window : {static_cast<QWidget*>(&page), static_cast<QWidget*>(&dialog)})
+                cut << CutTexts(window, TamoLanguage::Name(language));
             dialog.close();
         }
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));

@@ -9,6 +9,7 @@
 
 #include "SimLinkFixture.h"
 #include "SimRequestTable.h"
+#include "unitPasswordTools.h"
 #include "unitTamoServiceSimDevice.h"
 
 namespace {
@@ -88,14 +89,10 @@ const QList<TWireCase>& ControlUnitCases() {
         {"RDT",
          {STEP(p.ReadDateTime())},
          VALUE(p.ControlUnitDateTime().date().toString() + QString::number(p.DayOfWeek()))},
-        // The simulated unit keeps the computer's clock, so only the current time reads back as
-        // written; the write starts early in a second so that the read-back finds the same one.
+        // The simulated clock runs on from the time set, so the read-back finds it.
         {"PDT",
-         {[](P& p) {
-             QVERIFY(WaitFor([] { return QTime::currentTime().msec() < 500; }));
-             p.WriteDateTime(QDateTime::currentDateTime());
-         }},
-         &None},
+         {STEP(p.WriteDateTime(QDateTime(QDate(2031, 2, 3), QTime(4, 5, 6))))},
+         VALUE(p.ControlUnitDateTime().toString(Qt::ISODate))},
         {"RDA", {STEP(p.ReadDaylightSavingFlag())}, VALUE(p.DaylightSavingFlag())},
         {"PDA", {STEP(p.WriteDaylightSavingFlag(1))}, VALUE(p.DaylightSavingFlag())},
         {"RSN", {STEP(p.ReadSerialNo())}, VALUE(p.SerialNo())},
@@ -284,7 +281,12 @@ const QList<TWireCase>& ScanAlarmPasswordCases() {
          VALUE(p.PasswordAccepted()),
          4.26,
          [](TTamoServiceSimDevice& reference) { reference.EnteredPassword = 1; }},
-        {"Z4", {STEP(p.ChangePassword(QStringLiteral("0123456789ABCDEF")))}, VALUE(p.NewPasswordAccepted())},
+        {"Z4 refused",
+         {STEP(p.ChangePassword(QStringLiteral("0123456789ABCDEF")))},
+         VALUE(p.NewPasswordAccepted())},
+        {"Z4 taken",
+         {STEP(p.ChangePassword(PasswordTools::ChangeText(0, 1234, 0x2B3C))), STEP(p.ReadPasswordActive())},
+         VALUE(QString::number(p.NewPasswordAccepted()) + QString::number(p.PasswordActive()))},
         {"Z5", {STEP(p.SetAccessStatus(0))}, VALUE(p.AccessStatus())},
         {"Z6", {STEP(p.ReadPasswordLockTime())}, VALUE(p.PasswordLockTime())},
     };
