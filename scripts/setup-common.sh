@@ -7,6 +7,7 @@ TAMO_PACKAGES=(
     libpugixml-dev libgtest-dev libgmock-dev libbenchmark-dev
     libbackward-cpp-dev libdw-dev poppler-utils
     fonts-noto-cjk locales ser2net socat xvfb xauth ccache
+    dpkg-dev file desktop-file-utils appstream
 )
 
 tamo_install_missing() {

@@ -19,11 +19,42 @@
 #include "unitMessageDialogs.h"
 #include "unitTamoApplication.h"
 
+#include <QIcon>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+
+// For the package check: the installed program proves that it starts by quitting once its start-up
+// window stands on the screen; exit code 1 when it never gets there.
+const QString kQuitWhenShownSwitch = QStringLiteral("--quit-when-shown");
+constexpr int kQuitWhenShownPollMs = 100;
+constexpr int kQuitWhenShownLimitMs = 30000;
+
+void QuitWhenShown(QWidget& window) {
+    auto* poll = new QTimer(&window);
+    auto* limit = new QTimer(&window);
+    limit->setSingleShot(true);
+    QObject::connect(poll, &QTimer::timeout, &window, [&window] {
+        // The caption is set after the first paint, when the language is settled.
+        if (window.isVisible() && window.windowHandle() && window.windowHandle()->isExposed() &&
+            !window.windowTitle().isEmpty())
+            QCoreApplication::exit(0);
+    });
+    QObject::connect(limit, &QTimer::timeout, &window, [] { QCoreApplication::exit(1); });
+    poll->start(kQuitWhenShownPollMs);
+    limit->start(kQuitWhenShownLimitMs);
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
     TTamoApplication app(argc, argv);
     QCoreApplication::setApplicationName(kApplicationTitle);
     QCoreApplication::setOrganizationName(QStringLiteral("BRELOM"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TAMO_SETUP_VERSION_TEXT));
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.brelom.tamosetup"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/com.brelom.tamosetup.png")));
     // Before the start-up window, whose exception hook passes on to the report; the log is written
     // for the last time when this goes, after every window.
     const TDiagnostics diagnostics(QCoreApplication::arguments().mid(1));
@@ -62,5 +93,7 @@ int main(int argc, char* argv[]) {
     TfrmTamoServiceprotoLanguage::Instance();
 
     startup.show();
+    if (QCoreApplication::arguments().contains(kQuitWhenShownSwitch))
+        QuitWhenShown(startup);
     return QApplication::exec();
 }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMutex>
 
 namespace {
@@ -19,4 +20,17 @@ QString DataFolder() {
 void SetDataFolder(const QString& folder) {
     QMutexLocker lock(&g_mutex);
     g_folder = folder;
+}
+
+QString InstalledDataFolder(const QString& programFolder) {
+    if (programFolder.isEmpty())
+        return {};
+    const QString folder =
+        QDir::cleanPath(QDir(programFolder).filePath(QStringLiteral(TAMO_DATA_FOLDER_FROM_PROGRAM)));
+    return QFileInfo(folder).isDir() ? folder : QString();
+}
+
+QString InstalledDataFolder() {
+    return QCoreApplication::instance() ? InstalledDataFolder(QCoreApplication::applicationDirPath())
+                                        : QString();
 }

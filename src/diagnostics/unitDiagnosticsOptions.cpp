@@ -6,6 +6,8 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include "unitDataFolder.h"
+
 namespace DiagnosticsOptions {
 
 namespace {
@@ -37,7 +39,8 @@ TSwitches EvaluateSwitches(const QStringList& arguments) {
 }
 
 QString ChooseFolder(const QString& programFolder, const QString& userDataFolder) {
-    if (CanCreateFilesIn(programFolder))
+    // An installed program never writes beside itself, even where it could (run as root).
+    if (InstalledDataFolder(programFolder).isEmpty() && CanCreateFilesIn(programFolder))
         return QDir::cleanPath(programFolder);
     if (!userDataFolder.isEmpty())
         QDir().mkpath(userDataFolder);

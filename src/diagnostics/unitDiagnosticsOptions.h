@@ -21,7 +21,8 @@ struct TSwitches {
 TSwitches EvaluateSwitches(const QStringList& arguments);
 
 // The folder for the log and the port trace: the program's own folder while the program may write
-// there, otherwise (an installed program) the per-user data folder, which is created when missing.
+// there and is not an installed program's folder, otherwise the per-user data folder, which is created
+// when missing.
 QString ChooseFolder(const QString& programFolder, const QString& userDataFolder);
 // The same for the running program and QStandardPaths::AppLocalDataLocation.
 QString ChooseFolder();

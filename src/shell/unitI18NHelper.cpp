@@ -8,6 +8,7 @@
 #include <QProcess>
 
 #include "FormTamoServiceprotoLanguage.h"
+#include "unitDataFolder.h"
 #include "unitTranslationTable.h"
 
 Q_LOGGING_CATEGORY(lcI18N, "tamo.i18n")
@@ -51,7 +52,11 @@ void SetTranslationFolder(const QString& folder) {
 }
 
 QString TranslationFolder() {
-    return g_folder.isEmpty() ? QCoreApplication::applicationDirPath() : g_folder;
+    if (!g_folder.isEmpty())
+        return g_folder;
+    // An installed program keeps its tables apart from the programs, in its shared data folder.
+    const QString installed = InstalledDataFolder();
+    return installed.isEmpty() ? QCoreApplication::applicationDirPath() : installed;
 }
 
 QString TranslationEditorPath() {

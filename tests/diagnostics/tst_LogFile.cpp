@@ -8,6 +8,7 @@
 #include <csignal>
 
 #include "TamoSettings.h"
+#include "unitDataFolder.h"
 #include "unitDiagnosticsOptions.h"
 #include "unitLogFile.h"
 #include "unitLogMessages.h"
@@ -137,6 +138,17 @@ private slots:
             QCOMPARE(DiagnosticsOptions::ChooseFolder(program, user), QDir::cleanPath(user));
             QVERIFY(QFileInfo(user).isDir());
         }
+    }
+
+    // Run as root, an installed program could write into its bin folder; its log goes to the user's.
+    void installedProgramUsesUserFolder() {
+        QVERIFY(QDir(Dir().path()).mkpath("usr/bin"));
+        QVERIFY(QDir(Dir().path()).mkpath("usr/share/tamo-setup"));
+        const QString program = Dir().filePath("usr/bin");
+        const QString user = Dir().filePath("home/.local/share/TAMO-Setup");
+        QCOMPARE(InstalledDataFolder(program), QDir::cleanPath(Dir().filePath("usr/share/tamo-setup")));
+        QCOMPARE(DiagnosticsOptions::ChooseFolder(program, user), QDir::cleanPath(user));
+        QCOMPARE(InstalledDataFolder(Dir().filePath("home")), QString());
     }
 
     void entryFormat_data() {
