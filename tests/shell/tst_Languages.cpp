@@ -110,7 +110,7 @@ private slots:
 
         // A window created later starts in the active language.
         TfrmSprachauswahl dialog;
-        QCOMPARE(Control<QPushButton>(&dialog, "btnCancel")->text(), QString("&Отмена"));
+        QCOMPARE(Control<QPushButton>(&dialog, "btnCancel")->text(), QString("О&тмена"));
     }
 
     // Captions reach each kind of control; a frame with its own table keeps its own texts.
@@ -204,7 +204,7 @@ private slots:
         QVERIFY(!SelectLanguage(&window));
         QVERIFY(germanChecked);
         QCOMPARE(previewBefore, QString("&Abbrechen"));
-        QCOMPARE(previewAfter, QString("&Отмена"));
+        QCOMPARE(previewAfter, QString("О&тмена"));
         QCOMPARE(windowDuringPreview, QString("Beschriftung"));
         QCOMPARE(TdtmdlLanguage::ActiveLanguage(), TamoLanguage::German);
         QCOMPARE(window.caption->text(), QString("Beschriftung"));

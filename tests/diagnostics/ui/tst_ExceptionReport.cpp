@@ -245,7 +245,7 @@ private slots:
         details->click();
         QTRY_COMPARE(dialog.height(), collapsed);
         TdtmdlLanguage::SetActiveLanguage(TamoLanguage::German);
-        QCOMPARE(Control<QPushButton>(&dialog, "btnPrint")->text(), "&Drucken");
+        QCOMPARE(Control<QPushButton>(&dialog, "btnPrint")->text(), "Dr&ucken");
         QCOMPARE(details->text(), "&Details >>");
         QCOMPARE(dialog.windowTitle(), kApplicationTitle);
     }

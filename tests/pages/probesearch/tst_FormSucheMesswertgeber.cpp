@@ -295,7 +295,7 @@ private slots:
                 shown << f.Status();
         };
         QVERIFY(f.Click("btnUebernehmen", 1));
-        QCOMPARE(f.log, QStringList{"box 13 terminals without a probe found will be cleared. Continue?"});
+        QCOMPARE(f.log, QStringList{"box Terminals where no probe was found: 13. They will be cleared. Continue?"});
         const Lines writes = f.LinesStarting("PT");
         if (first.isEmpty()) {
             QVERIFY(writes.isEmpty());
@@ -503,7 +503,7 @@ private slots:
         boxes.Push(QMessageBox::Yes);
         dialog.findChild<QPushButton*>("btnUebernehmen")->click();
         QVERIFY(idle());
-        QCOMPARE(log, QStringList{"box 1 terminals without a probe found will be cleared. Continue?"});
+        QCOMPARE(log, QStringList{"box Terminals where no probe was found: 1. They will be cleared. Continue?"});
         QCOMPARE(sim.SensorSerialNo(1, ProbeLomsPipe), 0);
         QCOMPARE(sim.SensorSerialNo(16, ProbeLomsPipe), 15);
         // The TAMO-Stick's serial numbers stay.

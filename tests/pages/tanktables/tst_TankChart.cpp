@@ -355,7 +355,7 @@ private slots:
         QTest::newRow("level error after a warning")
             << en << "10:1,20:2,30:1,45:3" << false << 1 << 4 << "Error in row: 4\r\n" + multiple;
         QTest::newRow("German") << int(TamoLanguage::German) << "20:1" << false << 1 << 1
-                                << "Fehler in Zeile: 1\r\nDie Füllhöhe des 1. Eintrags muss 10mm betragen.";
+                                << "Fehler in Zeile: 1\r\nDie Füllhöhe des 1. Eintrags muss 10 mm betragen.";
     }
     void checkFixedDistanceTable() {
         QFETCH(int, language);
