@@ -8,6 +8,7 @@
 #include "FormPageDialog.h"
 #include "ProbeFixture.h"
 #include "WidgetTesting.h"
+#include "unitTranslationTable.h"
 
 // The alarm dialogs of terminal 1 in front of the scripted unit.
 
