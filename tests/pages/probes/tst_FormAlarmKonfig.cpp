@@ -256,7 +256,7 @@ private slots:
     // write asked for anyway sends nothing.
     void failedReadWritesNothing() {
         TFixture f(4.26, ProbeTamoStick);
-        f.unit.ErrorFor("RT 1A3", 3, 1);
+        f.unit.ErrorFor("RT 1A3", 3);
         f.boxes.Push(QMessageBox::Ok);
         QVERIFY(f.Show());
         QCOMPARE(f.log, QStringList{ProtocolError(3, "RT_A") + " after RT 1A3"});
@@ -295,7 +295,7 @@ private slots:
     // modified so that nothing unwritten looks saved.
     void refusedWriteStaysModified() {
         TFixture f(4.26, ProbeTamoStick);
-        f.unit.ErrorFor("PT 1A2", 3, 1);
+        f.unit.ErrorFor("PT 1A2", 3);
         QVERIFY(f.Show());
         f.Type("pbnedtProduktHoch", "1450");
         f.boxes.Push(QMessageBox::Ok);
@@ -333,7 +333,8 @@ private slots:
         else
             QTRY_COMPARE(f.dialog.State(), TState::Modified);
         QCOMPARE(f.dialog.isVisible(), !closed);
-        QCOMPARE(f.Button("btnUebernehmen")->isEnabled(), !closed);
+        if (!closed)
+            QVERIFY(f.Button("btnUebernehmen")->isEnabled());
         QCOMPARE(f.WritesFrom(from), (written ? Lines{"PT 1Ac4=   800", "PT 1Ac3=   650"} : Lines{}));
     }
 

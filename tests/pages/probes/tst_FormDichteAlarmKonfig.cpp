@@ -135,7 +135,7 @@ private slots:
     // After a failed read nothing can be written.
     void failedReadWritesNothing() {
         TFixture f(4.26, ProbeTamoStick);
-        f.unit.ErrorFor("RT 1T2", 3, 1);
+        f.unit.ErrorFor("RT 1T2", 3);
         f.boxes.Push(QMessageBox::Ok);
         QVERIFY(f.Show());
         QCOMPARE(f.log, QStringList{ProtocolError(3, "RT_Tx") + " after RT 1T2"});
