@@ -62,6 +62,7 @@ const char* GroupTitleKey(int kind) {
             return "Produktalarm";
     }
 }
+// Null: the kind has no hint (a blank line keeps the layout).
 const char* HintKey(int kind) {
     switch (kind) {
         case ProbeTamoStick:
@@ -69,7 +70,7 @@ const char* HintKey(int kind) {
         case ProbePressure:
             return "HinweisDRK";
         default:
-            return "ReedHinweis";
+            return nullptr;
     }
 }
 
@@ -302,7 +303,8 @@ void TfrmAlarmKonfigFrame::SetFirmwareVersion(double version) {
 
 void TfrmAlarmKonfigFrame::RetranslateComposedTexts() {
     GroupBox1->setTitle(QLatin1Char(' ') + Text(GroupTitleKey(m_kind)) + QLatin1Char(' '));
-    mHinweis->setText(Text(HintKey(m_kind)));
+    const char* hint = HintKey(m_kind);
+    mHinweis->setText(hint ? Text(hint) : QStringLiteral(" "));
     ApplyUnitTexts();
 }
 

@@ -306,6 +306,25 @@ private slots:
         QVERIFY(f.Button("btnUebernehmen")->isEnabled());
     }
 
+    // A value the protocol object refuses before sending (a unit from 4.07 takes no threshold above
+    // 999999) ends the write with a message naming the refused request; what was written before it
+    // stays written, and the dialog stays modified.
+    void refusedBeforeSending() {
+        TFixture f(4.26, ProbeTamoStick);
+        f.unit.Set("RT 1A1", " 2500000");
+        QVERIFY(f.Show());
+        const qsizetype from = f.unit.Lines.size();
+        f.Type("pbnedtProduktHoch", "1450");
+        f.boxes.Push(QMessageBox::Ok);
+        QVERIFY(f.Accept());
+        QTRY_COMPARE(f.log.size(), 1);
+        QCOMPARE(f.log.first(), "box Exception: Illegal Parameter at command PT_A after RT 1A0");
+        QCOMPARE(f.WritesFrom(from), Lines{"PT 1A0=       5"});
+        QCOMPARE(f.dialog.State(), TState::Modified);
+        QVERIFY(f.Button("btnUebernehmen")->isEnabled());
+        QVERIFY(f.Button("btnEnde")->isEnabled());
+    }
+
     // Closing with edits asks "Save Changes?": Yes writes and closes after the write, No closes
     // without writing, Cancel keeps the dialog with Accept and Discard.
     void closeWithChanges_data() {
