@@ -1,5 +1,7 @@
 #include "DataModLanguage.h"
+#include "FormAlarmKonfig.h"
 #include "FormAutodetect.h"
+#include "FormDichteAlarmKonfig.h"
 #include "FormPassword.h"
 #include "FormSucheMesswertgeber.h"
 #include "FormTamoServiceprotoLanguage.h"
@@ -77,7 +79,8 @@ int main(int argc, char* argv[]) {
     auto* controlUnit = new TfrmMessauswertung;
     mainWindow.RegisterPage(TfrmTamoSetup::PageMessauswertung, controlUnit);
     mainWindow.RegisterPage(TfrmTamoSetup::PageDatumUhrzeit, new TfrmDatumUhrzeit);
-    mainWindow.RegisterPage(TfrmTamoSetup::PageMesswertgeber, new TfrmMesswertgeber, new TfrmTanknummer);
+    auto* probes = new TfrmMesswertgeber;
+    mainWindow.RegisterPage(TfrmTamoSetup::PageMesswertgeber, probes, new TfrmTanknummer);
     startup.SetMainWindow(&mainWindow);
     TfrmPassword passwordDialog(&mainWindow);
     controlUnit->OpenPassword = [&passwordDialog](TTamoServiceProtokoll* protocol, double firmwareVersion) {
@@ -86,6 +89,16 @@ int main(int argc, char* argv[]) {
     TfrmSucheMesswertgeber probeSearch(&mainWindow);
     controlUnit->OpenProbeSearch = [&probeSearch](TTamoServiceProtokoll* protocol, double firmwareVersion) {
         probeSearch.RunModal(protocol, firmwareVersion);
+    };
+    TfrmAlarmKonfig alarmDialog(&mainWindow);
+    probes->OpenAlarmConfig = [&alarmDialog](TTamoServiceProtokoll* protocol, int tank, int kind,
+                                             double firmwareVersion) {
+        alarmDialog.Run(protocol, tank, kind, firmwareVersion);
+    };
+    TfrmDichteAlarmKonfig densityDialog(&mainWindow);
+    probes->OpenDensityConfig = [&densityDialog](TTamoServiceProtokoll* protocol, int tank, int kind,
+                                                 double firmwareVersion) {
+        densityDialog.Run(protocol, tank, kind, firmwareVersion);
     };
     TfrmAutodetect autodetect(&startup);
     serial->SetAutodetectDialog(&autodetect);
