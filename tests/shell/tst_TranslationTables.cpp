@@ -49,6 +49,7 @@ const TSameAsEnglish kSameAsEnglish = {
     {"°C", kEveryLanguage},
     {"g/L", kEveryLanguage},
     {"hPa", kEveryLanguage},
+    {"mbar", kEveryLanguage},
     {"m³", kEveryLanguage},
     {"L", kEveryLanguage},
     {":", kEveryLanguage},
@@ -120,6 +121,11 @@ const QList<TWindowTables> kWindows = {
     {"passwords, check", {"FormPageDialog.sil", "FormPassword.sil", "FramePasswdCheck.sil"}},
     {"passwords, change", {"FormPageDialog.sil", "FormPassword.sil", "FramePasswdChange.sil"}},
     {"passwords, override", {"FormPageDialog.sil", "FormPassword.sil", "FramePasswdOveride.sil"}},
+    {"alarm configuration", {"FormPageDialog.sil", "FormAlarmKonfig.sil", "FrameAlarmKonfig.sil"}},
+    {"density alarms", {"FormPageDialog.sil", "FormDichteAlarmKonfig.sil", "FrameDichteAlarmKonfig.sil"}},
+    {"alarm test", {"FormAlarmTest.sil", "unitAlarmTestDialog.sil"}},
+    {"interstitial, sump and pressure alarm test", {"FormEnvmentAlarmTest.sil", "unitAlarmTestDialog.sil"}},
+    {"density alarm test", {"FormDichteAlarmTest.sil", "unitAlarmTestDialog.sil"}},
 };
 
 // Captions never offered at the same time may share an accelerator: the texts one button takes in
