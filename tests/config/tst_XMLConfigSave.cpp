@@ -120,6 +120,115 @@ private slots:
                  QString(QChar(0xC4)) + "-Diesel");
     }
 
+    // Every firmware gate of the walk, just below and at the version that brings it: each expression
+    // must hold for the file written for that firmware.
+    void firmwareGates_data() {
+        QTest::addColumn<double>("firmware");
+        QTest::addColumn<QStringList>("holds");
+        const QString root = "/TAMO_CONFIGURATION/";
+        const QString cu = root + "CONTROL_UNIT/";
+        const QString stick1 = root + "TAMO_STICK[PROBE_TERMINAL_NO=1]/";
+        const QString input1 = root + "INPUT_BOX[NUMBER=1]/INPUT[INPUT_NO=1]/INPUT_TRIGGERS/";
+        const QString event = root + "OUTPUT_EVENTS[NUMBER=%1]/EVENT_TRIGGERS/";
+        QTest::newRow("3.14") << 3.14
+                              << QStringList{"not(" + cu + "CUSTOM_HOST_PORT_SETTING)",
+                                             "not(" + cu + "SERVICE_PORT_PROTOCOL)",
+                                             cu + "RF_MODE",
+                                             "not(//DATA_SOURCE)",
+                                             "not(//PRODUCT_FLOAT_OFFSET)",
+                                             "count(" + root + "TANK)=16",
+                                             "not(" + root + "TAMO_STICK)",
+                                             root + "TANK[NUMBER=1]/TANKTABLE/ROW[1][.='   0;       0']"};
+        QTest::newRow("3.15") << 3.15
+                              << QStringList{cu + "CUSTOM_HOST_PORT_SETTING/PARITY[.='N']",
+                                             cu + "SERVICE_PORT_PROTOCOL",
+                                             cu + "SERVICE_PORT_SETTING/STOPBITS[.='2']",
+                                             root + "TANK[NUMBER=1]/PROBE/DATA_SOURCE",
+                                             root + "TANK[NUMBER=1]/PROBE/PRODUCT_FLOAT_OFFSET[.='-15']",
+                                             "not(" + cu + "SERIALNO)",
+                                             "not(" + cu + "PROBE_PROTOCOL_TYPE)",
+                                             "not(" + root + "INTERSTITIAL)"};
+        QTest::newRow("4.00") << 4.00
+                              << QStringList{"count(" + root + "TANK)=16", "not(" + root + "INPUT_BOX)",
+                                             "name(" + root + "*[last()])='TANK'"};
+        QTest::newRow("4.01") << 4.01
+                              << QStringList{cu + "SERIALNO",
+                                             cu + "PROBE_PROTOCOL_TYPE",
+                                             "not(" + root + "TANK)",
+                                             "count(" + root + "TAMO_STICK)=16",
+                                             "count(" + root + "INTERSTITIAL)=16",
+                                             "count(" + root + "TANK_SUMP)=16",
+                                             root + "DISPENSER_SUMP[PROBE_TERMINAL_NO=2]/DISP_SUMP_ID[.='7']",
+                                             "not(" + root + "LOMS_PRODUCT_PIPE)",
+                                             "count(" + root + "INPUT_BOX)=8",
+                                             "count(" + root + "OUTPUT_BOX)=8",
+                                             "count(" + root + "OUTPUT_EVENTS)=64",
+                                             "name(" + root +
+                                                 "DISPENSER_SUMP[16]/following-sibling::*[1])='INPUT_BOX'",
+                                             "not(" + input1 + "FLUID_DETECTED)",
+                                             "not(//DENSITYALARMS)",
+                                             "not(//VOL_UNITS)",
+                                             stick1 + "TANKTABLE/ROW[1][.='   0;       0']"};
+        QTest::newRow("4.04") << 4.04 << QStringList{input1 + "FLUID_DETECTED[.='True']"};
+        QTest::newRow("4.06") << 4.06
+                              << QStringList{"not(//DENSITYALARMS)",
+                                             "not(" + event.arg(1) + "SUMP_DENSITY_LOW)"};
+        QTest::newRow("4.07") << 4.07
+                              << QStringList{stick1 + "ALARMS/DENSITYALARMS/SUMPDENSITY/HIGH[.='1000']",
+                                             stick1 + "TANKTABLE/VOL_UNITS[.='Liter']",
+                                             stick1 + "TANKTABLE/ROW[1][.='    0;       0']",
+                                             event.arg(1) + "SUMP_DENSITY_LOW[.='True']",
+                                             "not(//PRODUCT_DENSITY_OFFSET)"};
+        QTest::newRow("4.08") << 4.08
+                              << QStringList{"not(" + root + "LOMS_PRODUCT_PIPE)",
+                                             "not(" + event.arg(3) + "PRODUCT_DETECTED)"};
+        QTest::newRow("4.09") << 4.09
+                              << QStringList{
+                                     "count(" + root + "LOMS_PRODUCT_PIPE)=16",
+                                     "count(" + root + "LOMS_TANK)=16",
+                                     event.arg(3) + "PRODUCT_DETECTED[.='True']",
+                                     event.arg(3) + "OVER_PRESSURE[.='True']",
+                                     "not(" + root + "DRK_PRESSURE)",
+                                     "name(" + root + "LOMS_TANK[16]/following-sibling::*[1])='INPUT_BOX'"};
+        QTest::newRow("4.10") << 4.10
+                              << QStringList{stick1 + "PROBE/PRODUCT_DENSITY_OFFSET[.='2.5']",
+                                             stick1 + "PROBE/SUMP_DENSITY_OFFSET[.='-1.0']"};
+        QTest::newRow("4.16") << 4.16
+                              << QStringList{"count(" + root + "DRK_PRESSURE)=16", "not(" + root + "SLUDGE)",
+                                             "name(" + root +
+                                                 "DRK_PRESSURE[16]/following-sibling::*[1])='INPUT_BOX'"};
+        QTest::newRow("4.19") << 4.19
+                              << QStringList{
+                                     "name(" + root + "DRK_PRESSURE[16]/following-sibling::*[1])='SLUDGE'",
+                                     "count(" + root + "SLUDGE)=16", "not(" + root + "TAMO_STICK_TEMP)"};
+        QTest::newRow("4.24") << 4.24
+                              << QStringList{root + "TAMO_STICK_TEMP[PROBE_TERMINAL_NO=8]/OFFSET[.='250']",
+                                             "not(" + event.arg(2) + "LEVEL_VERY_HIGH_72H)",
+                                             "not(//TKTAB_TYPE)"};
+        QTest::newRow("4.25") << 4.25
+                              << QStringList{
+                                     event.arg(2) + "LEVEL_VERY_HIGH_72H[.='True']", "not(//TKTAB_TYPE)",
+                                     "count(" + root + "TAMO_STICK[PROBE_TERMINAL_NO=2]/TANKTABLE/ROW)=60"};
+        QTest::newRow("4.26") << 4.26
+                              << QStringList{
+                                     stick1 + "TANKTABLE/TKTAB_TYPE[.='1']",
+                                     "count(" + root + "TAMO_STICK[PROBE_TERMINAL_NO=2]/TANKTABLE/ROW)=61"};
+    }
+    void firmwareGates() {
+        QFETCH(double, firmware);
+        QFETCH(QStringList, holds);
+        TSaveRun run(firmware);
+        QVERIFY(run.Run(firmware));
+        QVERIFY2(run.host.Failures.isEmpty(), qPrintable(run.host.Failures.join('\n')));
+        QCOMPARE(run.host.Ended, std::optional<bool>(true));
+        pugi::xml_document doc;
+        QCOMPARE(XmlTools::LoadFile(run.fileName, doc), XmlTools::TRefusal::None);
+        ValidateSetup(doc, firmware);
+        for (const QString& expression : holds)
+            QVERIFY2(pugi::xpath_query(expression.toUtf8().constData()).evaluate_boolean(doc),
+                     qPrintable(expression));
+    }
+
     // One request fails; the save goes on without the element, or ends without touching the file.
     void requestFailures_data() {
         QTest::addColumn<QString>("label");
