@@ -6,12 +6,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSerialPort>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QTimer>
 
 #include "IODevicePort.h"
 #include "SimLinkServer.h"
@@ -121,6 +122,21 @@ struct TQuietHost : TXMLConfigSaveHost {
     void SaveEnded(bool written) override { Ended = written; }
 };
 
+// Runs the event loop until `done` holds, at most `timeOutMs`.
+bool RunUntil(const std::function<bool()>& done, int timeOutMs) {
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(1);
+    QTimer::singleShot(timeOutMs, &loop, &QEventLoop::quit);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
 // Bytes of every line that crossed the link, both ways, with their CR LF.
 qint64 WireBytes(const QString& logPath) {
     QFile log(logPath);
@@ -146,7 +162,7 @@ void RunSave(benchmark::State& state, double firmware, int baud) {
     server.Unit().SetSoftwareVersion(firmware);
     bool presetDone = false;
     SimPresets::Apply(server.Unit(), SimPresets::kDemo, [&] { presetDone = true; });
-    QTest::qWaitFor([&] { return presetDone; });
+    RunUntil([&] { return presetDone; }, kSaveWaitMs);
     server.LineServer().SetReactionMs(0);
     QString error;
     if (!server.Start(error)) {
@@ -171,7 +187,7 @@ void RunSave(benchmark::State& state, double firmware, int baud) {
         QElapsedTimer clock;
         clock.start();
         machine.Start(dir.filePath("unit.xtm"), &engine, firmware);
-        QTest::qWaitFor([&] { return host.Ended.has_value(); }, kSaveWaitMs);
+        RunUntil([&] { return host.Ended.has_value(); }, kSaveWaitMs);
         const double seconds = double(clock.nsecsElapsed()) / 1e9;
         if (host.Ended != std::optional<bool>(true)) {
             state.SkipWithError(qPrintable("the save failed: " + host.Failure));
