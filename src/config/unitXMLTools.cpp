@@ -11,8 +11,9 @@
 namespace XmlTools {
 namespace {
 
-constexpr char16_t kFirstPrintable = 0x20;
-constexpr char16_t kLastLatin1 = 0xFF;
+constexpr unsigned char kFirstPrintable = 0x20;
+// The lead byte of U+00C0..U+00FF in UTF-8.
+constexpr unsigned char kLastLatin1Lead = 0xC3;
 constexpr const char* kIndent = "  ";
 constexpr unsigned kSaveFlags = pugi::format_indent | pugi::format_no_empty_element_tags;
 // The document type is parsed only to be refused; pugixml expands no declared entity in any case.
@@ -49,9 +50,13 @@ private:
     QByteArray& m_out;
 };
 
-bool IsWritableText(const QString& text) {
-    for (QChar c : text) {
-        if (c.unicode() < kFirstPrintable || c.unicode() > kLastLatin1)
+// Checked on pugixml's UTF-8 without making a QString of every text: a control character is a byte
+// below the blank, and a character beyond U+00FF starts with a byte above 0xC3 (0xC0 and 0xC1 never
+// start a character at all).
+bool IsWritableText(const char* text) {
+    for (const char* p = text; *p; ++p) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (byte < kFirstPrintable || byte == 0xC0 || byte == 0xC1 || byte > kLastLatin1Lead)
             return false;
     }
     return true;
@@ -61,7 +66,7 @@ bool IsWritableText(const QString& text) {
 void CheckTexts(pugi::xml_node node) {
     for (pugi::xml_node child : node.children()) {
         if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
-            if (!IsWritableText(QString::fromUtf8(child.value())))
+            if (!IsWritableText(child.value()))
                 throw ENotWritable(XmlText("Text not writable").arg(PathOf(node)));
         } else if (child.type() == pugi::node_element) {
             CheckTexts(child);
