@@ -4,7 +4,7 @@
 TAMO_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-l10n-tools libgl-dev
-    libpugixml-dev libgtest-dev libgmock-dev libbenchmark-dev
+    libpugixml-dev libxml2-utils libgtest-dev libgmock-dev libbenchmark-dev
     libbackward-cpp-dev libdw-dev poppler-utils
     fonts-noto-cjk locales ser2net socat xvfb xauth ccache
     dpkg-dev file desktop-file-utils appstream
