@@ -10,6 +10,7 @@
 #include "FrameMessauswertung.h"
 #include "FrameMesswertgeber.h"
 #include "FrameModemConnection.h"
+#include "FramePeiltabellen.h"
 #include "FrameSerialConnection.h"
 #include "FrameSimDevice.h"
 #include "FrameTanknummer.h"
@@ -47,6 +48,7 @@ int main(int argc, char* argv[]) {
     mainWindow.RegisterPage(TfrmTamoSetup::PageMessauswertung, controlUnit);
     mainWindow.RegisterPage(TfrmTamoSetup::PageDatumUhrzeit, new TfrmDatumUhrzeit);
     mainWindow.RegisterPage(TfrmTamoSetup::PageMesswertgeber, new TfrmMesswertgeber, new TfrmTanknummer);
+    mainWindow.RegisterPage(TfrmTamoSetup::PagePeiltabellen, new TfrmPeiltab, new TfrmTanknummer);
     startup.SetMainWindow(&mainWindow);
     TfrmPassword passwordDialog(&mainWindow);
     controlUnit->OpenPassword = [&passwordDialog](TTamoServiceProtokoll* protocol, double firmwareVersion) {
