@@ -581,9 +581,12 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("readLabel");
         QTest::addColumn<QString>("writeLabel");
-        QTest::newRow("4.26 type 2") << 4.26 << 2 << "RT_ZP" << "PT_ZP";
-        QTest::newRow("4.26 type 1") << 4.26 << 1 << "RT_P" << "PT_P";
-        QTest::newRow("4.25 type 2") << 4.25 << 2 << "RT_P" << "PT_P";
+        QTest::newRow("4.26 type 2") << 4.26 << 2 << "RT_ZP"
+                                     << "PT_ZP";
+        QTest::newRow("4.26 type 1") << 4.26 << 1 << "RT_P"
+                                     << "PT_P";
+        QTest::newRow("4.25 type 2") << 4.25 << 2 << "RT_P"
+                                     << "PT_P";
     }
     void tableSizeLabelFollowsTheTable() {
         QFETCH(double, version);

@@ -188,7 +188,7 @@ private:
     void ParameterEdited();
     bool ParametersDiffer() const;
     static double ParameterToWrite(const TNumberEdit* edit, double reference);
-    void ShowParameters();
+    void ShowParameter(TNumberEdit* edit, double value);
     bool ImperialImportOffered() const;
     void ReportImport(const TTankTableImport& import);
     QString RefusalBeforeWriting() const;

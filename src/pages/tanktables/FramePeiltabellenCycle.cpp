@@ -107,7 +107,7 @@ TStep TfrmPeiltab::NextReadStep(TStep after) {
             if (AtLeast(TankChart::kDeliveryThresholdFirmware))
                 return TStep::ReadDeliveryThreshold;
             m_parameters.DeliveryThreshold = 0;
-            ShowParameters();
+            ShowParameter(pbnedtFuellSchwell, 0);
             [[fallthrough]];
         case TStep::ReadDeliveryThreshold:
             if (AtLeast(TankChart::kUnitsFirmware))
@@ -291,17 +291,17 @@ TStep TfrmPeiltab::TakeAnswer(TStep step) {
         case TStep::ReadRefTemperature:
         case TStep::WriteRefTemperature:
             m_parameters.RefTemperature = p.RefTemperature(tank);
-            ShowParameters();
+            ShowParameter(pbnedtKompTemperatur, m_parameters.RefTemperature);
             break;
         case TStep::ReadPermFillingRate:
         case TStep::WritePermFillingRate:
             m_parameters.PermFillingRate = p.PermFillingRate(tank);
-            ShowParameters();
+            ShowParameter(pbnedtZulFuellgrad, m_parameters.PermFillingRate);
             break;
         case TStep::ReadDeliveryThreshold:
         case TStep::WriteDeliveryThreshold:
             m_parameters.DeliveryThreshold = p.DeliveryThreshold(tank);
-            ShowParameters();
+            ShowParameter(pbnedtFuellSchwell, m_parameters.DeliveryThreshold);
             break;
         case TStep::ReadVolumeUnits:
             SetVolumeUnit(p.VolumeUnits(tank) == TankChart::kUnitCubicMetres ? TankChart::kUnitCubicMetres

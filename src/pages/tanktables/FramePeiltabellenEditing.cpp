@@ -178,12 +178,10 @@ void TfrmPeiltab::TableTypeChosen(int index) {
 // ---------------------------------------------------------------------------------------------
 // Parameters
 
-void TfrmPeiltab::ShowParameters() {
-    pbnedtKompTemperatur->SetValue(m_parameters.RefTemperature);
-    pbnedtZulFuellgrad->SetValue(m_parameters.PermFillingRate);
-    pbnedtFuellSchwell->SetValue(m_parameters.DeliveryThreshold);
-    for (TNumberEdit* edit : {pbnedtKompTemperatur, pbnedtZulFuellgrad, pbnedtFuellSchwell})
-        edit->setProperty(kTouchedProperty, false);
+// One parameter at a time: while a write runs, the ones not yet written still hold the user's values.
+void TfrmPeiltab::ShowParameter(TNumberEdit* edit, double value) {
+    edit->SetValue(value);
+    edit->setProperty(kTouchedProperty, false);
 }
 
 bool TfrmPeiltab::ParametersDiffer() const {

@@ -1,6 +1,7 @@
 // The tank tables page against the simulated unit: a table typed into the page, written, read back,
 // is the same table, and the checksum the unit reports for it is the page's own.
 #include <QComboBox>
+#include <QLineEdit>
 #include <QtTest>
 
 #include "DataModLanguage.h"
@@ -125,7 +126,8 @@ private slots:
         QCOMPARE(f.log, QStringList());
     }
 
-    // The parameters go to the unit as typed and come back as the references.
+    // The parameters go to the unit as typed and come back as the references; each answer of the
+    // write shows its own parameter only, so that the ones still to be written keep what was typed.
     void parameters() {
         TSimFixture f(4.26);
         QVERIFY(f.Read());
