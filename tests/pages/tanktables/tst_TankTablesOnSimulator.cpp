@@ -2,10 +2,13 @@
 // is the same table, and the checksum the unit reports for it is the page's own.
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 #include "DataModLanguage.h"
+#include "FormTamoSetup.h"
 #include "FramePeiltabellen.h"
+#include "FrameTanknummer.h"
 #include "MessageBoxAnswers.h"
 #include "WidgetTesting.h"
 #include "unitTamoServiceSimDevice.h"
@@ -142,6 +145,60 @@ private slots:
         QCOMPARE(f.page.Parameters().RefTemperature, -12.5);
         QCOMPARE(f.page.Parameters().DeliveryThreshold, 7.5);
         QCOMPARE(temperature->text(), "-12.5");
+    }
+
+    // In the main window: refusals before sending leave the page modified with Accept enabled, and
+    // nothing reached the unit; an emptied table is written as no table.
+    void inTheMainWindow() {
+        TTamoServiceSimDevice sim;
+        sim.SetSoftwareVersion(4.26);
+        sim.AnswerTimer().setInterval(0);
+        TfrmTamoSetup window;
+        auto* page = new TfrmPeiltab;
+        window.RegisterPage(TfrmTamoSetup::PagePeiltabellen, page, new TfrmTanknummer);
+        window.SetProtocol(&sim);
+        window.SetFirmwareVersion(4.26);
+        QStringList log;
+        TMessageBoxAnswers boxes{log, [](const QMessageBox& box) { return box.text(); }};
+        const auto settled = [&] {
+            return QTest::qWaitFor([&] {
+                return window.State() == TfrmTamoSetup::TState::Unchanged &&
+                       page->Cycle() == TCycleKind::None &&
+                       Control<QWidget>(page, "pbnedtFuellhoehe")->isEnabled();
+            });
+        };
+        auto* accept = Control<QPushButton>(&window, "btnUebernehmen");
+        const auto refusedWith = [&](const QString& text, const QString& message) {
+            log.clear();
+            boxes.Push(QMessageBox::Ok);
+            Control<QPushButton>(page, "btbtnAlleLoeschen")->click();
+            QVERIFY(page->InsertText(text, TPointSource::Clipboard, false));
+            QCOMPARE(window.State(), TfrmTamoSetup::TState::Modified);
+            accept->click();
+            QVERIFY(QTest::qWaitFor([&] { return !log.isEmpty() && accept->isEnabled(); }));
+            QCOMPARE(window.State(), TfrmTamoSetup::TState::Modified);
+            QVERIFY2(log.first().startsWith(message), qPrintable(log.join('|')));
+            QCOMPARE(sim.DeviceTable(1).Count, 12);
+        };
+        window.show();
+        QVERIFY(settled());
+        // A table of 12 rows in the unit first.
+        QString twelve;
+        for (int row = 0; row < 12; ++row) twelve += QString("%1\t%2\r\n").arg(row * 10).arg(row * 20);
+        QVERIFY(page->InsertText(twelve, TPointSource::Clipboard, false));
+        accept->click();
+        QVERIFY(settled());
+        QCOMPARE(sim.DeviceTable(1).Count, 12);
+
+        refusedWith("0\t0\r\n10\t5\r\n20\t9", "A tank table has to be empty or contain 10 to 128 pairs");
+        refusedWith("10\t0\r\n" + twelve.section("\r\n", 2),
+                    "Invalid tanktable: First line must be 0 mm / 0");
+
+        Control<QPushButton>(page, "btbtnAlleLoeschen")->click();
+        accept->click();
+        QVERIFY(settled());
+        QCOMPARE(sim.DeviceTable(1).Count, 0);
+        window.SetProtocol(nullptr);
     }
 
 private:
