@@ -89,7 +89,7 @@ void BM_TankTablesPageWrite2200(benchmark::State& state) {
     }
     for (auto _ : state) {
         // Every write sends the whole table: importing its first row as it is marks it changed again.
-        bench.page.InsertText(QStringLiteral("10\t375"), TPointSource::Clipboard, false);
+        bench.page.InsertText(QStringLiteral("10\t37.5"), TPointSource::Clipboard, false);
         if (!bench.Run([&] { bench.page.WriteChanges(); })) {
             state.SkipWithError("write failed");
             break;
