@@ -284,6 +284,7 @@ private:
     bool BoxOk(int box, const QString& name);
     // Both size writes: 106 for a size the table type does not allow.
     void StoreTableSize(int tank, int size, const QString& name);
+    bool LargeTableOf(int tank) const;
     void StartScan(int scanType, quint8 variant);
     // The row of a tank table that a single-row request names, or 0 when it names none.
     int TableRow(int tank, int row, const QString& name);

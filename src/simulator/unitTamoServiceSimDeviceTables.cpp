@@ -29,7 +29,16 @@ void TTamoServiceSimDevice::WriteTankTableType(int tank, int type) {
     Complete(name);
 }
 
+// A large table's size is the "ZP" request, as on the wire; a failure names that request.
+bool TTamoServiceSimDevice::LargeTableOf(int tank) const {
+    return IsValidTank(tank) && TableRowLimit(tank) == kLargeTableRows;
+}
+
 void TTamoServiceSimDevice::ReadTankTableSize(int tank) {
+    if (LargeTableOf(tank)) {
+        ReadTankTableSizeLarge(tank);
+        return;
+    }
     if (TankOk(tank, QStringLiteral("RT_P")))
         Complete(QStringLiteral("RT_P"));
 }
@@ -47,6 +56,10 @@ void TTamoServiceSimDevice::StoreTableSize(int tank, int size, const QString& na
 }
 
 void TTamoServiceSimDevice::WriteTankTableSize(int tank, int size) {
+    if (LargeTableOf(tank)) {
+        WriteTankTableSizeLarge(tank, size);
+        return;
+    }
     StoreTableSize(tank, size, QStringLiteral("PT_P"));
 }
 

@@ -55,6 +55,7 @@ const TSameAsEnglish kSameAsEnglish = {
     {"m³", kEveryLanguage},
     {"L", kEveryLanguage},
     {":", kEveryLanguage},
+    {"%", kEveryLanguage},
     // The language dialog: every line asks in, or names, one language whatever the preview.
     {"Bitte wählen Sie eine Sprache aus", kEveryLanguage},
     {"Please select a language", kEveryLanguage},
@@ -73,6 +74,7 @@ const TSameAsEnglish kSameAsEnglish = {
     {"&Français", kEveryLanguage},
     // Words the language writes as English does.
     {"&OK", {TamoLanguage::German, TamoLanguage::Italian, TamoLanguage::French}},
+    {"OK", {TamoLanguage::German, TamoLanguage::Italian, TamoLanguage::French}},
     {"Info", {TamoLanguage::German}},
     {"Status:", {TamoLanguage::German}},
     {"Unit", {TamoLanguage::German}},
@@ -96,6 +98,8 @@ const TSameAsEnglish kSameAsEnglish = {
     {"min", {TamoLanguage::German, TamoLanguage::Italian, TamoLanguage::Spanish, TamoLanguage::French}},
     {"Litre", {TamoLanguage::Turkish}},
     {"Litre\nm³", {TamoLanguage::Turkish}},
+    {"Litre\nm ³", {TamoLanguage::Turkish}},
+    {"Volume / m ³", {TamoLanguage::Italian, TamoLanguage::French}},
     {"Password :", {TamoLanguage::Italian}},
     {"Password...", {TamoLanguage::Italian}},
     {"ERROR", {TamoLanguage::Spanish}},
@@ -116,6 +120,7 @@ const QList<TWindowTables> kWindows = {
     {"main window, control unit", {"FormTamoSetup.sil", "FrameMessauswertung.sil"}},
     {"main window, date and time", {"FormTamoSetup.sil", "FrameDatumUhrzeit.sil"}},
     {"main window, probes", {"FormTamoSetup.sil", "FrameTanknummer.sil", "FrameMesswertgeber.sil"}},
+    {"main window, tank tables", {"FormTamoSetup.sil", "FrameTanknummer.sil", "FramePeiltabellen.sil"}},
     {"start-up window, serial", {"FormTamoSetupInit.sil", "FrameSerialConnection.sil"}},
     {"start-up window, network", {"FormTamoSetupInit.sil", "FrameTcpIpConnection.sil"}},
     {"start-up window, modem", {"FormTamoSetupInit.sil", "FrameModemConnection.sil"}},

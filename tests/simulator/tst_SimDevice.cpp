@@ -574,6 +574,36 @@ private slots:
         QCOMPARE(f.sim.LastError(), 107);
     }
 
+    // The size of a large table travels as "ZP", so a refusal names that request; a small table's
+    // (also a type-2 table below 4.26) stays "P".
+    void tableSizeLabelFollowsTheTable_data() {
+        QTest::addColumn<double>("version");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("readLabel");
+        QTest::addColumn<QString>("writeLabel");
+        QTest::newRow("4.26 type 2") << 4.26 << 2 << "RT_ZP"
+                                     << "PT_ZP";
+        QTest::newRow("4.26 type 1") << 4.26 << 1 << "RT_P"
+                                     << "PT_P";
+        QTest::newRow("4.25 type 2") << 4.25 << 2 << "RT_P"
+                                     << "PT_P";
+    }
+    void tableSizeLabelFollowsTheTable() {
+        QFETCH(double, version);
+        QFETCH(int, type);
+        QFETCH(QString, readLabel);
+        QFETCH(QString, writeLabel);
+        TSimFixture f(version);
+        QVERIFY(f.Run([type](TSim& s) { s.WriteTankTableType(3, type); }));
+        QVERIFY(f.Run([](TSim& s) { s.WriteTankTableSize(3, 40); }));
+        QVERIFY(f.Run([](TSim& s) { s.ReadTankTableSize(3); }));
+        QCOMPARE(f.sim.TankTableSize(3), 40);
+        QCOMPARE(f.sim.LastCommandName(), readLabel);
+        f.sim.WriteTankTableSize(3, 5);
+        QCOMPARE(f.sim.LastError(), 106);
+        QCOMPARE(f.sim.LastCommandName(), writeLabel);
+    }
+
     // A full large table through blocks, back, and its checksum over the same raw volumes.
     void largeTableRoundTrip() {
         TSimFixture f(4.26);

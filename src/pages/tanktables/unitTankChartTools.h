@@ -40,6 +40,8 @@ constexpr int kUnitCubicMetres = 1;
 // 4.26.
 constexpr TFirmwareVersion kUnitsFirmware = FirmwareGate::FineValues;
 constexpr TFirmwareVersion kFixedDistanceFirmware = FirmwareGate::LargeTable;
+// The delivery threshold kept beside the table comes with 3.14.
+constexpr TFirmwareVersion kDeliveryThresholdFirmware{3, 14};
 
 constexpr int kMaxLevelBefore407 = 9999;
 constexpr int kMaxLevel = 65535;
@@ -129,6 +131,11 @@ TTankChartCheck CheckFixedDistanceTable(const TTankChart& table);
 
 // Every raw volume must fit the row request; tables below 4.07 may hold larger ones.
 TTankChartCheck CheckWritableVolumes(const TTankChart& table);
+
+// The rows (counted from 0) that break the order of the table: a level not above the one before, a
+// volume against the direction of the whole table, and in a fixed-distance table a level other than
+// 10 mm per row. For showing them; the checks before a write are those above.
+std::vector<int> RowsAgainstTheRules(const TTankChart& table);
 
 // ---------------------------------------------------------------------------------------------
 // Calculation of standard tank shapes

@@ -121,3 +121,25 @@ TTankChartCheck CheckWritableVolumes(const TTankChart& table) {
     }
     return {};
 }
+
+std::vector<int> RowsAgainstTheRules(const TTankChart& table) {
+    std::vector<int> rows;
+    const int count = table.RowCount();
+    if (count == 0)
+        return rows;
+    // The direction of the whole table, so that one wrong row stands out and not its neighbour.
+    const bool ascending = table.RawVolume(count - 1) >= table.RawVolume(0);
+    const bool fixedDistance = table.MaxRows() == TankChart::kLargeTableRows;
+    for (int index = 0; index < count; ++index) {
+        bool against = fixedDistance && table.Level(index) != qint64(index + 1) * TankChart::kRowPitchMm;
+        if (index > 0) {
+            const qint32 volume = table.RawVolume(index);
+            const qint32 before = table.RawVolume(index - 1);
+            against = against || table.Level(index) <= table.Level(index - 1) ||
+                      (ascending ? volume < before : volume > before);
+        }
+        if (against)
+            rows.push_back(index);
+    }
+    return rows;
+}
