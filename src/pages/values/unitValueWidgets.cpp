@@ -29,6 +29,43 @@ TValueField::TValueField(QWidget* parent) : QLineEdit(parent) {
     SetLook(TFieldLook::Plain);
 }
 
+void TValueField::SetRoomForTexts(const QStringList& texts) {
+    m_roomTexts = texts;
+    updateGeometry();
+}
+
+void TValueField::SetRoomForNumber(double largest) {
+    m_roomNumber = largest;
+    updateGeometry();
+}
+
+QSize TValueField::sizeHint() const {
+    QSize hint = QLineEdit::sizeHint();
+    if (m_roomTexts.isEmpty() && !m_roomNumber)
+        return hint;
+    const QFontMetrics metrics = fontMetrics();
+    int text = 0;
+    for (const QString& sample : m_roomTexts) text = qMax(text, metrics.horizontalAdvance(sample));
+    if (m_roomNumber)
+        text = qMax(text, metrics.horizontalAdvance(QLocale().toString(-*m_roomNumber, 'f', m_decimals)));
+    // The line edit's own hint is room for 17 "x" besides its frame and margins; the cursor's pixel
+    // comes on top.
+    hint.setWidth(hint.width() - metrics.horizontalAdvance(QLatin1Char('x')) * 17 + text + 1);
+    return hint;
+}
+
+QSize TValueField::minimumSizeHint() const {
+    if (m_roomTexts.isEmpty() && !m_roomNumber)
+        return QLineEdit::minimumSizeHint();
+    return sizeHint();
+}
+
+QSize TValueArea::sizeHint() const {
+    const int frame = 2 * frameWidth();
+    const QWidget* content = widget();
+    return content ? content->sizeHint() + QSize(frame, frame) : QScrollArea::sizeHint();
+}
+
 void TValueField::SetNumber(double value) {
     setText(QLocale().toString(value, 'f', m_decimals));
 }
