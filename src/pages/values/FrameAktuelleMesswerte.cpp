@@ -58,7 +58,7 @@ QScrollArea* MakeArea(QWidget* parent, const char* name, QWidget* content) {
     area->setObjectName(QLatin1String(name));
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
-    area->setWidget(content);
+    area->SetContent(content);
     return area;
 }
 

@@ -1,5 +1,6 @@
 #include "unitValueWidgets.h"
 
+#include <QEvent>
 #include <QLocale>
 #include <QPainter>
 
@@ -58,6 +59,18 @@ QSize TValueField::minimumSizeHint() const {
     if (m_roomTexts.isEmpty() && !m_roomNumber)
         return QLineEdit::minimumSizeHint();
     return sizeHint();
+}
+
+void TValueArea::SetContent(QWidget* content) {
+    setWidget(content);
+    content->installEventFilter(this);
+}
+
+bool TValueArea::eventFilter(QObject* watched, QEvent* event) {
+    // The content is no part of a layout above it: its new size hint would go unnoticed.
+    if (watched == widget() && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
 }
 
 QSize TValueArea::sizeHint() const {

@@ -46,7 +46,13 @@ class TValueArea : public QScrollArea {
     Q_OBJECT
 public:
     using QScrollArea::QScrollArea;
+    // Sets the content; when the content's layout changes (a field that needs more room in another
+    // language), the area asks its own layout for the new room.
+    void SetContent(QWidget* content);
     QSize sizeHint() const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // Battery state and radio field strength: five segments, as many lit as the value (0..5).
