@@ -429,6 +429,11 @@ private slots:
         // The start-up window applies the stored language at its first paint.
         m_program->startup.show();
         QTRY_VERIFY(m_program->startup.windowTitle().startsWith("TAMO-Setup "));
+        // Every window has been shown once in English, as in a program started in English and then
+        // switched: a window that sizes its controls only when first shown is caught in the others.
+        for (const TWindowState& state : WindowStates()) state.Show(*m_program);
+        m_program->ShowPage(TfrmTamoSetup::PageAktuelleMesswerte, &m_program->sim);
+        m_program->mainWindow.close();
     }
     void cleanupTestCase() { m_program.reset(); }
 
