@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 #endif
 
+#include "SerialPortList.h"
 #include "TamoServiceprotoDefinitions.h"
 #include "TamoSettings.h"
 
@@ -72,9 +73,21 @@ bool TSerialLink::OpenSerialPort(QSerialPort& port, const QString& portName) {
 }
 
 std::optional<TLinkFailure> TSerialLink::CheckSettings() const {
-    if (!m_portName.isEmpty())
+    if (m_portName.isEmpty())
+        return TLinkFailure{Text(QStringLiteral("IDS_9")), TMessageIcon::Error, kSilentCancelMessage};
+    if (!m_typed)
         return std::nullopt;
-    return TLinkFailure{Text(QStringLiteral("IDS_9")), TMessageIcon::Error, kSilentCancelMessage};
+    switch (SerialPortList::CheckDevice(m_portName)) {
+        case SerialPortList::TDeviceCheck::CharacterDevice:
+            return std::nullopt;
+        case SerialPortList::TDeviceCheck::Missing:
+            return TLinkFailure{Text(QStringLiteral("DeviceMissing")).arg(m_portName), TMessageIcon::Error,
+                                kSilentCancelMessage};
+        case SerialPortList::TDeviceCheck::NotCharacterDevice:
+            break;
+    }
+    return TLinkFailure{Text(QStringLiteral("NotCharacterDevice")).arg(m_portName), TMessageIcon::Error,
+                        kSilentCancelMessage};
 }
 
 void TSerialLink::Open() {

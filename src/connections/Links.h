@@ -87,6 +87,10 @@ public:
     QString Description() const override { return m_portName; }
     TLinkFailure ConnectFailure() const override;
 
+    // The port was typed by the user rather than chosen from the list: a path that is missing or no
+    // character device is refused with a message of its own before anything is opened.
+    void SetTypedByUser(bool typed) { m_typed = typed; }
+
     // The serial settings every link and the autodetect use; pseudo-terminals refuse the modem lines,
     // which costs nothing.
     static bool OpenSerialPort(QSerialPort& port, const QString& portName);
@@ -94,6 +98,7 @@ public:
 private:
     QString m_entryText;
     QString m_portName;
+    bool m_typed = false;
     QSerialPort* m_serial;
     TIODevicePort* m_port;
 };

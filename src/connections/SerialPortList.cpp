@@ -1,8 +1,15 @@
 #include "SerialPortList.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QSerialPort>
 #include <QSerialPortInfo>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 #include "TamoSettings.h"
 
@@ -12,7 +19,75 @@ namespace {
 QMutex g_extraMutex;
 QStringList g_extraPorts;
 bool g_systemPortsListed = true;
+QString g_stableNameFolder;  // empty: the system's
 }  // namespace
+
+void SetStableNameFolder(const QString& folder) {
+    QMutexLocker lock(&g_extraMutex);
+    g_stableNameFolder = folder;
+}
+
+QStringList StableNamePaths() {
+    QString folder;
+    {
+        QMutexLocker lock(&g_extraMutex);
+        folder = g_stableNameFolder;
+        if (folder.isEmpty() && g_systemPortsListed)
+            folder = kStableNameFolder;
+    }
+    if (folder.isEmpty())
+        return {};
+    // The names are links to the adapters' devices; a link whose adapter has gone is left to the
+    // probe, which leaves it out.
+    const QDir dir(folder);
+    QStringList paths;
+    for (const QString& name :
+         dir.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::Name | QDir::LocaleAware))
+        paths.append(dir.absoluteFilePath(name));
+    return paths;
+}
+
+QString DeviceLocation(const QString& portName) {
+    if (portName.isEmpty() || QDir::isAbsolutePath(portName))
+        return portName;
+#ifdef Q_OS_UNIX
+    // As the serial port itself resolves a name without a folder.
+    return QStringLiteral("/dev/") + portName;
+#else
+    return portName;
+#endif
+}
+
+TDeviceCheck CheckDevice(const QString& portName) {
+    if (portName.trimmed().isEmpty())
+        return TDeviceCheck::Missing;
+#ifdef Q_OS_UNIX
+    struct stat info {};
+    const QByteArray path = QFile::encodeName(DeviceLocation(portName));
+    // Follows the stable names' links to the device itself.
+    if (::stat(path.constData(), &info) != 0)
+        return TDeviceCheck::Missing;
+    return S_ISCHR(info.st_mode) ? TDeviceCheck::CharacterDevice : TDeviceCheck::NotCharacterDevice;
+#else
+    // Elsewhere ports have no paths to look at; opening the port tells the rest.
+    return TDeviceCheck::CharacterDevice;
+#endif
+}
+
+QStringList DistinctDevices(const QStringList& portNames) {
+    QStringList distinct;
+    QStringList devices;
+    for (const QString& name : portNames) {
+        QString device = QFileInfo(DeviceLocation(name)).canonicalFilePath();
+        if (device.isEmpty())
+            device = name;  // missing: the probe says so
+        if (devices.contains(device))
+            continue;
+        devices.append(device);
+        distinct.append(name);
+    }
+    return distinct;
+}
 
 void SetExtraPorts(const QStringList& paths) {
     QMutexLocker lock(&g_extraMutex);
@@ -48,6 +123,10 @@ QStringList PortNames() {
         };
         return key(a) < key(b);
     });
+    for (const QString& stable : StableNamePaths()) {
+        if (!names.contains(stable))
+            names.append(stable);
+    }
     for (const QString& extra : ExtraPorts()) {
         if (!names.contains(extra))
             names.append(extra);
@@ -111,7 +190,19 @@ TChoiceList WithStoredSelection(QList<TPortEntry> choices, const TTextLookup& te
 }  // namespace
 
 TChoiceList SerialLoadSettings(const TTextLookup& texts) {
-    return WithStoredSelection(SerialChoices(texts), texts, QStringLiteral("ComPort"));
+    TChoiceList list = WithStoredSelection(SerialChoices(texts), texts, QStringLiteral("ComPort"));
+    const QString stored = TamoSettings::ReadString(QStringLiteral("ComPort")).value_or(QString());
+    if (list.Selected > 0 || stored.isEmpty())
+        return list;
+    // A port typed by path last time. One the list shows as busy stays unselected, as any busy
+    // port; one that has gone leaves "(Please select)".
+    const QString busySuffix = texts(QStringLiteral("IDS_7"));
+    if (PortNameFromEntryText(stored, busySuffix, texts(QStringLiteral("IDS_8"))).isEmpty() ||
+        IndexOfText(list.Entries, stored + busySuffix) >= 0)
+        return list;
+    if (CheckDevice(stored) == TDeviceCheck::CharacterDevice)
+        list.TypedText = stored;
+    return list;
 }
 
 TChoiceList ModemLoadSettings(const TTextLookup& texts) {

@@ -14,18 +14,38 @@ struct TPortEntry {
     bool operator==(const TPortEntry&) const = default;
 };
 
-// The serial ports of this computer, by their system names (COM3, ttyUSB0). Pseudo-terminals are not
-// reported by the system; tests and special set-ups add them by path.
+// The serial ports of this computer, by their system names (COM3, ttyUSB0), followed by the stable
+// names of USB adapters (/dev/serial/by-id/usb-...), which stay the same whichever socket the adapter
+// is plugged into. Pseudo-terminals are not reported by the system; the user types them by path, and
+// tests add them as extra ports.
 namespace SerialPortList {
 
-// The ports the system reports followed by the extra ports, without duplicates.
+// The folder of the stable adapter names on Linux.
+inline const QString kStableNameFolder = QStringLiteral("/dev/serial/by-id");
+
+// The ports the system reports, the stable names, then the extra ports, without duplicates.
 QStringList PortNames();
 
 // Extra port paths listed after the system's ports (for pseudo-terminals).
 void SetExtraPorts(const QStringList& paths);
 QStringList ExtraPorts();
-// Tests leave the system's own ports out, so that the list holds only what they set up.
+// Tests leave the system's own ports (and its stable names) out, so that the list holds only what
+// they set up.
 void SetSystemPortsListed(bool listed);
+// Tests list the stable names of a folder of their own; empty: the system's folder.
+void SetStableNameFolder(const QString& folder);
+// The whole paths of the stable names, sorted.
+QStringList StableNamePaths();
+
+// Whether a port named by the user can be a serial port at all: a device path that is missing or is
+// no character device (a file, a folder) is refused before anything is opened.
+enum class TDeviceCheck { CharacterDevice, Missing, NotCharacterDevice };
+TDeviceCheck CheckDevice(const QString& portName);
+// The device file a port name stands for: a path as it is, a system name in /dev (Unix).
+QString DeviceLocation(const QString& portName);
+// The ports to search for a control unit: one name per device, so that a stable name and the system
+// name of the same adapter are not both opened; the first name of a device is kept.
+QStringList DistinctDevices(const QStringList& portNames);
 
 enum class TPortState { Free, Busy, Missing };
 // Tries to open the port and closes it again at once.
@@ -49,6 +69,9 @@ QString PortNameFromEntryText(const QString& text, const QString& busySuffix, co
 struct TChoiceList {
     QList<TPortEntry> Entries;
     qsizetype Selected = 0;
+    // A stored device path that no entry names but that is still a character device (a
+    // pseudo-terminal typed by the user): the frame shows it as typed again.
+    QString TypedText;
 };
 // The serial frame's list with the stored "ComPort".
 TChoiceList SerialLoadSettings(const TTextLookup& texts);

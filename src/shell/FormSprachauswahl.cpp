@@ -40,6 +40,7 @@ TfrmSprachauswahl::TfrmSprachauswahl(QWidget* parent)
         layout->addWidget(request);
     }
 
+    // No title of its own: the eight requests above say in every language what the choice is for.
     auto* group = new QGroupBox(this);
     group->setObjectName(QStringLiteral("grpbxSprache"));
     auto* groupLayout = new QVBoxLayout(group);

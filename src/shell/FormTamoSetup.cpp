@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStyle>
@@ -17,6 +16,7 @@
 #include "unitFailureReport.h"
 #include "unitPageHost.h"
 #include "unitSetupPage.h"
+#include "unitWindowPlacement.h"
 #include "unitWindowTranslation.h"
 #include "unit_About.h"
 
@@ -65,6 +65,7 @@ TfrmTamoSetup::TfrmTamoSetup(QWidget* parent) : QDialog(parent) {
 
     m_translation = new TWindowTranslation(this, kTableFileName, [this] { RetranslateComposedTexts(); });
     m_translation->Apply();
+    new TKeepCentred(this);
 }
 
 TfrmTamoSetup::~TfrmTamoSetup() = default;
@@ -80,6 +81,12 @@ void TfrmTamoSetup::CreateControls() {
 
     pgctrlSetupPages = new QStackedWidget(this);
     pgctrlSetupPages->setObjectName(QStringLiteral("pgctrlSetupPages"));
+    // A page that has been shown keeps its room for the rest of the language, so the window does not
+    // change size from page to page (a hidden page may ask for less than it needs when shown).
+    connect(pgctrlSetupPages, &QStackedWidget::currentChanged, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { KeepPageRoom(); }, Qt::QueuedConnection);
+    });
 
     for (int index = 0; index < kPageCount; ++index) {
         const TPageEntry& entry = kPages[index];
@@ -243,8 +250,9 @@ void TfrmTamoSetup::showEvent(QShowEvent* event) {
     if (event->spontaneous())
         return;  // restored from the task bar, not shown anew
 
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    TKeepCentred::RefreshLayouts(this);
+    KeepPageRoom();
+    findChild<TKeepCentred*>(QString(), Qt::FindDirectChildrenOnly)->CentreOnScreen();
 
     m_closeWithoutAsking = false;
     m_requestedTank = 1;
@@ -373,7 +381,21 @@ QString TfrmTamoSetup::Text(const QString& key) const {
     return m_translation->Text(key);
 }
 
+void TfrmTamoSetup::KeepPageRoom() {
+    pgctrlSetupPages->setMinimumSize(
+        pgctrlSetupPages->minimumSize().expandedTo(pgctrlSetupPages->sizeHint()));
+}
+
 void TfrmTamoSetup::RetranslateComposedTexts() {
+    // One size per language, whichever page is shown: once every page has its new texts.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            pgctrlSetupPages->setMinimumSize(0, 0);
+            TKeepCentred::RefreshLayouts(this);
+            KeepPageRoom();
+        },
+        Qt::QueuedConnection);
     lblAboutInfo->setText(Text(QStringLiteral("AboutText")));
     // Bold CJK glyphs blur at this size.
     const bool bold = m_translation->Language() != TamoLanguage::Chinese;

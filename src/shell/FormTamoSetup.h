@@ -141,6 +141,8 @@ private:
 
     void CreateControls();
     void RetranslateComposedTexts();
+    // The page area keeps the largest room any page has asked for in this language.
+    void KeepPageRoom();
     void PrepareTranslationEditingOfParts();
 
     void OnPageButtonClicked(int index);

@@ -7,7 +7,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QScreen>
 #include <QShowEvent>
 #include <QTabBar>
 #include <QTabWidget>
@@ -21,6 +20,7 @@
 #include "unitI18NHelper.h"
 #include "unitLinkFrame.h"
 #include "unitTamoServiceProtokoll.h"
+#include "unitWindowPlacement.h"
 #include "unitWindowTranslation.h"
 
 Q_LOGGING_CATEGORY(lcStartup, "tamo.shell.startup")
@@ -28,7 +28,6 @@ Q_LOGGING_CATEGORY(lcStartup, "tamo.shell.startup")
 namespace {
 
 constexpr int kLogoSize = 56;
-constexpr int kDescriptionLines = 6;
 
 struct TTabEntry {
     const char* SheetName;
@@ -95,6 +94,7 @@ TfrmTamoSetupInit::TfrmTamoSetupInit(const TLinkFrames& frames, QWidget* parent)
 
     m_translation = new TWindowTranslation(this, kTableFileName, [this] { RetranslateComposedTexts(); });
     m_translation->Apply();
+    new TKeepCentred(this);
 }
 
 TfrmTamoSetupInit::~TfrmTamoSetupInit() {
@@ -114,8 +114,6 @@ void TfrmTamoSetupInit::CreateControls(const TLinkFrames& frames) {
     lblDescription = new QLabel(header);
     lblDescription->setObjectName(QStringLiteral("lblDescription"));
     lblDescription->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    // Room for the longest description, so the window keeps its size from tab to tab.
-    lblDescription->setMinimumHeight(lblDescription->fontMetrics().lineSpacing() * kDescriptionLines);
     auto* headerLayout = new QHBoxLayout(header);
     headerLayout->addWidget(imgLogo, 0, Qt::AlignTop);
     headerLayout->addSpacing(imgLogo->fontMetrics().averageCharWidth() * 2);
@@ -140,6 +138,12 @@ void TfrmTamoSetupInit::CreateControls(const TLinkFrames& frames) {
         m_sheets[tab] = sheet;
     }
     connect(pgctrlConnections, &QTabWidget::currentChanged, this, &TfrmTamoSetupInit::OnTabChanged);
+    // A tab that has been shown keeps its room for the rest of the language, so the window does not
+    // change size from tab to tab (a hidden tab may ask for less than it needs when shown).
+    connect(pgctrlConnections, &QTabWidget::currentChanged, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { KeepTabRoom(); }, Qt::QueuedConnection);
+    });
 
     auto makeButton = [this](const char* name) {
         auto* button = new QPushButton(this);
@@ -211,10 +215,8 @@ QString TfrmTamoSetupInit::DescriptionText() const {
 
 void TfrmTamoSetupInit::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (m_firstPaint && !event->spontaneous()) {
-        if (const QScreen* screen = this->screen())
-            move(screen->availableGeometry().center() - rect().center());
-    }
+    if (m_firstPaint && !event->spontaneous())
+        findChild<TKeepCentred*>(QString(), Qt::FindDirectChildrenOnly)->CentreOnScreen();
 }
 
 void TfrmTamoSetupInit::paintEvent(QPaintEvent* event) {
@@ -263,12 +265,37 @@ void TfrmTamoSetupInit::ApplyArguments() {
         m_mainWindow->SetInternalUse(m_switches.InternalUse);
 }
 
+void TfrmTamoSetupInit::KeepTabRoom() {
+    pgctrlConnections->setMinimumSize(
+        pgctrlConnections->minimumSize().expandedTo(pgctrlConnections->sizeHint()));
+}
+
 void TfrmTamoSetupInit::RetranslateComposedTexts() {
+    // One size per language, whichever tab is shown: once every frame has its new texts.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            pgctrlConnections->setMinimumSize(0, 0);
+            TKeepCentred::RefreshLayouts(this);
+            KeepTabRoom();
+        },
+        Qt::QueuedConnection);
     lblDescription->setText(DescriptionText());
     QFont font = lblDescription->font();
     // Bold CJK glyphs run together at this size.
     font.setBold(m_translation->Language() != TamoLanguage::Chinese);
     lblDescription->setFont(font);
+    // Room for the longest description of the four tabs, as the label itself measures it (glyphs
+    // of other fonts included): the window keeps one size from tab to tab and changes it only with
+    // the language.
+    QSize room;
+    lblDescription->setMinimumSize(0, 0);
+    for (const TTabEntry& tab : kTabs) {
+        lblDescription->setText(Text(QLatin1String(tab.DescriptionKey)));
+        room = room.expandedTo(lblDescription->sizeHint());
+    }
+    lblDescription->setText(DescriptionText());
+    lblDescription->setMinimumSize(room);
 }
 
 void TfrmTamoSetupInit::OnTabChanged(int index) {

@@ -78,6 +78,8 @@ private:
     bool ApplyLanguageAtStart();
     void ApplyArguments();
     void RetranslateComposedTexts();
+    // The tabs keep the largest room any frame has asked for in this language.
+    void KeepTabRoom();
     void OnTabChanged(int index);
     void OnConnectClicked();
     void OnLanguagesClicked();

@@ -1,5 +1,6 @@
 #include "ConnectionFrame.h"
 
+#include <QAbstractItemView>
 #include <QLoggingCategory>
 #include <QTimer>
 
@@ -28,8 +29,24 @@ void ShowConnectionMessage(const QString& text, TMessageIcon icon) {
     ShowMessageDialog(text, BoxIcon(icon), QMessageBox::Ok);
 }
 
+TPortComboBox::TPortComboBox(QWidget* parent) : QComboBox(parent) {
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(kShownCharacters);
+}
+
+void TPortComboBox::SetTypingAllowed(bool allowed) {
+    setEditable(allowed);
+    if (!allowed)
+        return;
+    // Typed text is never added to the list, and never completed to a listed name behind the user's
+    // back (/dev/pts/1 must not become /dev/pts/12).
+    setInsertPolicy(QComboBox::NoInsert);
+    setCompleter(nullptr);
+}
+
 void TPortComboBox::showPopup() {
     emit DropDown();
+    view()->setMinimumWidth(view()->sizeHintForColumn(0) + view()->frameWidth() * 2);
     QComboBox::showPopup();
 }
 
@@ -114,19 +131,38 @@ void TConnectionFrame::FillChoices(QComboBox* list, const QList<TPortEntry>& ent
 void TConnectionFrame::RefillChoices(QComboBox* list, const QList<TPortEntry>& entries) {
     const QString selectedText = list->currentText();
     const int selectedIndex = list->currentIndex();
+    const bool typed = ShowsTypedText(list);
     qsizetype index = SerialPortList::IndexOfText(entries, selectedText);
     if (index < 0 && selectedIndex >= 0)
         index = qMin<qsizetype>(selectedIndex, entries.size() - 1);
     FillChoices(list, entries, index);
+    if (typed && (index < 0 || entries[index].Text != selectedText))
+        list->setEditText(selectedText);
+}
+
+bool TConnectionFrame::ShowsTypedText(const QComboBox* list) {
+    return list->isEditable() && list->findText(list->currentText(), Qt::MatchExactly) < 0;
 }
 
 TPortEntry TConnectionFrame::CurrentEntry(const QComboBox* list) {
-    if (list->currentIndex() < 0)
+    const QString text = list->currentText();
+    const int current = list->currentIndex();
+    if (current >= 0 && list->itemText(current) == text)
+        return {text, list->currentData(kPortNameRole).toString()};
+    // An editable list may show a listed text without having selected its entry.
+    const int index = list->findText(text, Qt::MatchExactly);
+    if (index < 0)
         return {};
-    return {list->currentText(), list->currentData(kPortNameRole).toString()};
+    return {text, list->itemData(index, kPortNameRole).toString()};
 }
 
 void TConnectionFrame::RetranslatePleaseSelect(QComboBox* list) const {
-    if (list->count() > 0 && list->itemText(0).startsWith(QLatin1Char('(')))
-        list->setItemText(0, Text(QStringLiteral("IDS_0")));
+    if (list->count() == 0 || !list->itemText(0).startsWith(QLatin1Char('(')))
+        return;
+    // Re-texting the selected entry would overwrite what the user typed.
+    const bool typed = ShowsTypedText(list);
+    const QString text = list->currentText();
+    list->setItemText(0, Text(QStringLiteral("IDS_0")));
+    if (typed)
+        list->setEditText(text);
 }

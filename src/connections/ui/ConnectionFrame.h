@@ -15,11 +15,17 @@ class TTamoServiceProtokoll;
 class TWindowTranslation;
 
 // A choice list that is filled afresh each time the user opens it, so that ports plugged in or freed
-// meanwhile show up.
+// meanwhile show up. Long port names (stable adapter names) do not widen the window: the list opens
+// as wide as its longest entry instead.
 class TPortComboBox : public QComboBox {
     Q_OBJECT
 public:
-    using QComboBox::QComboBox;
+    // Characters of a port name the closed list has room for.
+    static constexpr int kShownCharacters = 24;
+
+    explicit TPortComboBox(QWidget* parent = nullptr);
+    // The user may also type a port that is not listed, such as a device path.
+    void SetTypingAllowed(bool allowed);
     void showPopup() override;
 
 signals:
@@ -78,9 +84,12 @@ protected:
     // The list as LoadSettings fills it: entry texts shown, port names as item data.
     static void FillChoices(QComboBox* list, const QList<TPortEntry>& entries, qsizetype selected);
     // The list filled afresh when it is opened: the selected entry stays selected when it is still
-    // there, otherwise the selected position is kept.
+    // there, otherwise the selected position is kept; a text the user typed stays as typed.
     static void RefillChoices(QComboBox* list, const QList<TPortEntry>& entries);
+    // The entry whose text the list shows; empty when it shows a text of no entry (typed).
     static TPortEntry CurrentEntry(const QComboBox* list);
+    // The list shows a text the user typed, not one of its entries.
+    static bool ShowsTypedText(const QComboBox* list);
     // "(Please select)" follows the interface language.
     void RetranslatePleaseSelect(QComboBox* list) const;
 

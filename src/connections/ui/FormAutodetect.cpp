@@ -21,7 +21,8 @@ TfrmAutodetect::TfrmAutodetect(QWidget* parent)
     statusTitle->setObjectName(QStringLiteral("LabelStatusTitle"));
     LabelStatus = new QLabel(this);
     LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
-    LabelStatus->setMinimumWidth(LabelStatus->fontMetrics().averageCharWidth() * 40);
+    // Of one width whatever the port's name, so the dialog keeps its size through the search.
+    LabelStatus->setFixedWidth(LabelStatus->fontMetrics().averageCharWidth() * kStatusCharacters);
     ProgressBarFortschritt = new QProgressBar(this);
     ProgressBarFortschritt->setObjectName(QStringLiteral("ProgressBarFortschritt"));
     ProgressBarFortschritt->setMinimum(0);
@@ -104,7 +105,13 @@ void TfrmAutodetect::CheckingPort(int port, const QString& portName) {
 
 void TfrmAutodetect::LanguageChanged() {
     setWindowTitle(m_translation->Text(QStringLiteral("Automatische Suche...")));
-    if (!m_portName.isEmpty())
-        LabelStatus->setText(m_translation->Text(QStringLiteral("Pruefe COM-Port")) + QLatin1Char(' ') +
-                             m_portName);
+    if (m_portName.isEmpty())
+        return;
+    // A stable adapter name is long; its middle goes, its beginning and its distinctive end stay.
+    const QString checking = m_translation->Text(QStringLiteral("Pruefe COM-Port")) + QLatin1Char(' ');
+    const QFontMetrics metrics = LabelStatus->fontMetrics();
+    const int room = LabelStatus->width() - LabelStatus->contentsMargins().left() -
+                     LabelStatus->contentsMargins().right() - metrics.horizontalAdvance(checking);
+    LabelStatus->setText(checking + metrics.elidedText(m_portName, Qt::ElideMiddle, room));
+    LabelStatus->setToolTip(m_portName);
 }

@@ -16,6 +16,8 @@ class TfrmAutodetect : public QDialog {
     Q_OBJECT
 public:
     static inline const QString kTableFileName = QStringLiteral("FormAutodetect.sil");
+    // Average characters the status line has room for.
+    static constexpr int kStatusCharacters = 48;
 
     explicit TfrmAutodetect(QWidget* parent = nullptr);
 

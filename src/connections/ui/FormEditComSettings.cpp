@@ -21,6 +21,9 @@ const QStringList kParityKeys{"NONE", "ODD", "EVEN"};
 QComboBox* NewList(QWidget* parent, const char* name, const QStringList& items) {
     auto* list = new QComboBox(parent);
     list->setObjectName(QLatin1String(name));
+    // The dialog lives as long as the program; the parity texts change with the language after it
+    // was first shown, and the list takes the room of the new ones.
+    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     list->addItems(items);
     return list;
 }

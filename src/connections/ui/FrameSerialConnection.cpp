@@ -13,6 +13,7 @@ TfrmSerialConnection::TfrmSerialConnection(QWidget* parent) : TConnectionFrame(p
     lblComPort->setObjectName(QStringLiteral("lblComPort"));
     cmbxComPort = new TPortComboBox(this);
     cmbxComPort->setObjectName(QStringLiteral("cmbxComPort"));
+    cmbxComPort->SetTypingAllowed(true);
     lblComPort->setBuddy(cmbxComPort);
     btnAutodetect = new QPushButton(this);
     btnAutodetect->setObjectName(QStringLiteral("btnAutodetect"));
@@ -34,14 +35,29 @@ TfrmSerialConnection::TfrmSerialConnection(QWidget* parent) : TConnectionFrame(p
 void TfrmSerialConnection::LoadSettings() {
     const SerialPortList::TChoiceList list = SerialPortList::SerialLoadSettings(Texts());
     FillChoices(cmbxComPort, list.Entries, list.Selected);
+    if (!list.TypedText.isEmpty())
+        cmbxComPort->setEditText(list.TypedText);
     Controller().Logging = TConnectController::LoggingSetting();
 }
 
+TPortEntry TfrmSerialConnection::ChosenPort(bool* typed) const {
+    *typed = ShowsTypedText(cmbxComPort);
+    if (!*typed)
+        return CurrentEntry(cmbxComPort);
+    // Blanks around a pasted path are no part of it; "(…)", "none" and busy texts name no port.
+    const QString text = cmbxComPort->currentText().trimmed();
+    return {text, SerialPortList::PortNameFromEntryText(text, Text(QStringLiteral("IDS_7")),
+                                                        Text(QStringLiteral("IDS_8")))};
+}
+
 void TfrmSerialConnection::Connect() {
-    const TPortEntry entry = CurrentEntry(cmbxComPort);
+    bool typed = false;
+    const TPortEntry entry = ChosenPort(&typed);
     btnAutodetect->setEnabled(false);
     try {
-        Controller().Connect(std::make_unique<TSerialLink>(entry.Text, entry.PortName, Texts()));
+        auto link = std::make_unique<TSerialLink>(entry.Text, entry.PortName, Texts());
+        link->SetTypedByUser(typed);
+        Controller().Connect(std::move(link));
     } catch (...) {
         btnAutodetect->setEnabled(IsIdle());
         throw;
@@ -56,9 +72,16 @@ TfrmAutodetect* TfrmSerialConnection::AutodetectDialog() {
 
 void TfrmSerialConnection::RunAutodetect() {
     TfrmAutodetect* dialog = AutodetectDialog();
+    QStringList ports = SerialPortList::PortNames();
+    bool typed = false;
+    const TPortEntry chosen = ChosenPort(&typed);
+    // A typed device is searched too, after the listed ones.
+    if (typed && !chosen.PortName.isEmpty() && !ports.contains(chosen.PortName) &&
+        SerialPortList::CheckDevice(chosen.PortName) == SerialPortList::TDeviceCheck::CharacterDevice)
+        ports.append(chosen.PortName);
     int result = 0;
     try {
-        result = dialog->RunAutodetect(SerialPortList::PortNames(), Controller().Logging);
+        result = dialog->RunAutodetect(SerialPortList::DistinctDevices(ports), Controller().Logging);
     } catch (const Exception& failure) {
         ShowConnectionMessage(failure.Message(), TMessageIcon::None);
         return;
@@ -75,6 +98,9 @@ void TfrmSerialConnection::RunAutodetect() {
             return;
         }
     }
+    // Found on a port the list does not hold: the typed one, or one plugged in meanwhile.
+    cmbxComPort->setEditText(found);
+    cmbxComPort->setFocus();
 }
 
 void TfrmSerialConnection::LanguageChanged() {

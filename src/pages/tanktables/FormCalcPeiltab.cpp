@@ -59,6 +59,9 @@ TfrmCalcPeiltab::TfrmCalcPeiltab(QWidget* parent) : QDialog(parent) {
 
     pgctrlTankform = new QTabWidget(this);
     pgctrlTankform->setObjectName(QStringLiteral("pgctrlTankform"));
+    // Both tank shapes in full, in every language: the dialog grows instead of scrolling its tabs.
+    pgctrlTankform->setUsesScrollButtons(false);
+    pgctrlTankform->setElideMode(Qt::ElideNone);
     pgctrlTankform->addTab(
         BuildPage(m_horizontal, QStringLiteral("ZL"), QStringLiteral("pbnedtZLTankdurchmesser"),
                   QStringLiteral("lblZLTankdurchmesser"), QStringLiteral("cmbxVolumeUnit_hor")),

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -23,9 +24,20 @@ constexpr int kWaterLevelDecimals = 1;
 constexpr int kTemperatureDecimals = 1;
 
 constexpr int kGridColumns = 3;
-constexpr int kValueFieldWidth = 110;
-constexpr int kDataAgeFieldWidth = 130;
-constexpr int kStatusCodeWidth = 40;
+// The status codes from 0 up that have a text of their own (99 has one too).
+constexpr int kLastStatusWithText = 13;
+
+// The largest values the fields make room for: a level of tens of metres, volumes of the eight digits
+// the control unit sends, temperatures and pressures with their signs.
+constexpr double kLargestLevel = 99999.99;
+constexpr double kLargestTemperature = 999.9;
+constexpr double kLargestVolume = 99999999;
+constexpr double kLargestPressure = 99999;
+constexpr double kLargestStatusCode = 999;
+constexpr double kLargestTightness = 10;
+constexpr double kLargestSensorCount = 99;
+// The widest data age: "more than" 11 days.
+const QString kWidestDataAge = QStringLiteral(">11d - 23:59:59");
 
 QLabel* MakeLabel(QWidget* parent, const QString& name) {
     auto* label = new QLabel(parent);
@@ -37,17 +49,16 @@ TValueField* MakeField(QWidget* parent, const QString& name, int decimals = 0) {
     auto* field = new TValueField(parent);
     field->setObjectName(name);
     field->SetDecimals(decimals);
-    field->setMinimumWidth(kValueFieldWidth);
     return field;
 }
 
 // The value area: a scroll box whose content takes its natural size.
 QScrollArea* MakeArea(QWidget* parent, const char* name, QWidget* content) {
-    auto* area = new QScrollArea(parent);
+    auto* area = new TValueArea(parent);
     area->setObjectName(QLatin1String(name));
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
-    area->setWidget(content);
+    area->SetContent(content);
     return area;
 }
 
@@ -69,16 +80,19 @@ void TfrmAktuelleMesswerte::TValueRow::SetEnabled(bool on) const {
 TfrmAktuelleMesswerte::TfrmAktuelleMesswerte(QWidget* parent) : TSetupPage(parent) {
     setObjectName(QStringLiteral("frmAktuelleMesswerte"));
     BuildStatusGroup();
+    // Only one value area is shown at a time, always in the same place; the page asks for the room
+    // of the largest, so it keeps one size whatever the terminal kind.
+    stkValueAreas = new QStackedWidget(this);
+    stkValueAreas->setObjectName(QStringLiteral("stkValueAreas"));
     scrlbxScrollingValues = BuildScrollingValues();
     scrlbxLomsValues = BuildLomsValues();
     scrlbxTamoTemp = BuildTempValues();
+    for (QScrollArea* area : {scrlbxScrollingValues, scrlbxLomsValues, scrlbxTamoTemp})
+        stkValueAreas->addWidget(area);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grpbxStatus);
-    // Only one value area is shown at a time, always in the same place.
-    layout->addWidget(scrlbxScrollingValues, 1);
-    layout->addWidget(scrlbxLomsValues, 1);
-    layout->addWidget(scrlbxTamoTemp, 1);
+    layout->addWidget(stkValueAreas, 1);
 
     tmrRefresh = new QTimer(this);
     tmrRefresh->setObjectName(QStringLiteral("tmrRefresh"));
@@ -100,8 +114,8 @@ void TfrmAktuelleMesswerte::BuildStatusGroup() {
     grpbxStatus = new QGroupBox(this);
     grpbxStatus->setObjectName(QStringLiteral("grpbxStatus"));
     pbnedtStatusCode = MakeField(grpbxStatus, QStringLiteral("pbnedtStatusCode"));
-    pbnedtStatusCode->setMinimumWidth(kStatusCodeWidth);
-    pbnedtStatusCode->setMaximumWidth(kStatusCodeWidth);
+    pbnedtStatusCode->SetRoomForNumber(kLargestStatusCode);
+    pbnedtStatusCode->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     pbedtStatusText = MakeField(grpbxStatus, QStringLiteral("pbedtStatusText"));
     pbedtStatusText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lblBattery = MakeLabel(grpbxStatus, QStringLiteral("lblBattery"));
@@ -127,7 +141,6 @@ void TfrmAktuelleMesswerte::BuildDataAgeRow(TDataAgeRow& age, const QString& suf
     age.Caption1 = MakeLabel(owner, QStringLiteral("lblDataAge1") + suffix);
     age.Caption2 = MakeLabel(owner, QStringLiteral("lblDataAge2") + suffix);
     age.Field = MakeField(owner, QStringLiteral("pbedtDataAge") + suffix);
-    age.Field->setMinimumWidth(kDataAgeFieldWidth);
     age.Unit = MakeLabel(owner, QStringLiteral("lblDataAgeUnit") + suffix);
     auto* captions = new QVBoxLayout;
     captions->setSpacing(0);
@@ -149,16 +162,17 @@ QScrollArea* TfrmAktuelleMesswerte::BuildScrollingValues() {
         const char* Name;
         bool IsText;
         int Decimals;
+        double Largest;
     };
     const TRowEntry rows[] = {
-        {&m_productLevel, "ProductLevel", false, kLevelDecimals},
-        {&m_waterLevel, "WaterLevel", false, kWaterLevelDecimals},
-        {&m_productTemp, "ProductTemp", false, kTemperatureDecimals},
-        {&m_realVolume, "RealVolume", false, 0},
-        {&m_compVolume, "CompVolume", false, 0},
-        {&m_freeVolume, "FreeVolume", false, 0},
-        {&m_productAlarm, "ProductAlarm", true, 0},
-        {&m_waterAlarm, "WaterAlarm", true, 0},
+        {&m_productLevel, "ProductLevel", false, kLevelDecimals, kLargestLevel},
+        {&m_waterLevel, "WaterLevel", false, kWaterLevelDecimals, kLargestLevel},
+        {&m_productTemp, "ProductTemp", false, kTemperatureDecimals, kLargestTemperature},
+        {&m_realVolume, "RealVolume", false, 0, kLargestVolume},
+        {&m_compVolume, "CompVolume", false, 0, kLargestVolume},
+        {&m_freeVolume, "FreeVolume", false, 0, kLargestVolume},
+        {&m_productAlarm, "ProductAlarm", true, 0, 0},
+        {&m_waterAlarm, "WaterAlarm", true, 0, 0},
     };
     for (const TRowEntry& entry : rows) {
         const QString name = QLatin1String(entry.Name);
@@ -166,23 +180,29 @@ QScrollArea* TfrmAktuelleMesswerte::BuildScrollingValues() {
         entry.Row->Label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         const QString prefix = entry.IsText ? QStringLiteral("pbedt") : QStringLiteral("pbnedt");
         entry.Row->Field = MakeField(content, prefix + name, entry.Decimals);
+        if (!entry.IsText)
+            entry.Row->Field->SetRoomForNumber(entry.Largest);
         entry.Row->Unit = MakeLabel(content, QStringLiteral("lbl") + name + QStringLiteral("Unit"));
         grid->addWidget(entry.Row->Label, row, 0);
         grid->addWidget(entry.Row->Field, row, 1);
         grid->addWidget(entry.Row->Unit, row, 2);
         ++row;
     }
+    grid->setRowStretch(row, 1);
 
+    // The two density meters beside the values rather than below them: a terminal's values then fit
+    // a laptop screen's height in every language.
     frmProductDensity = new TfrmDichteDisplay(content);
     frmProductDensity->setObjectName(QStringLiteral("frmProductDensity"));
     frmSumpDensity = new TfrmDichteDisplay(content);
     frmSumpDensity->setObjectName(QStringLiteral("frmSumpDensity"));
-    auto* densities = new QHBoxLayout;
+    auto* densities = new QVBoxLayout;
     densities->addWidget(frmProductDensity);
     densities->addWidget(frmSumpDensity);
-    grid->addLayout(densities, row++, 0, 1, 4);
-    grid->setColumnStretch(3, 1);
-    grid->setRowStretch(row, 1);
+    densities->addStretch();
+    grid->addLayout(densities, 0, 4, row + 1, 1);
+    grid->setColumnMinimumWidth(3, content->fontMetrics().averageCharWidth() * 2);
+    grid->setColumnStretch(5, 1);
     return MakeArea(this, "scrlbxScrollingValues", content);
 }
 
@@ -207,6 +227,9 @@ QScrollArea* TfrmAktuelleMesswerte::BuildLomsValues() {
     addValue("CurrentPressure", pbnedtCurrentPressure, &lblCurrentPressureUnit);
     addValue("AlarmPressure", pbnedtAlarmPressure, &lblAlarmPressureUnit);
     addValue("Tightness", pbnedtTightness, nullptr);
+    pbnedtCurrentPressure->SetRoomForNumber(kLargestPressure);
+    pbnedtAlarmPressure->SetRoomForNumber(kLargestPressure);
+    pbnedtTightness->SetRoomForNumber(kLargestTightness);
 
     struct TIndicatorEntry {
         TIndicator** Indicator;
@@ -251,6 +274,7 @@ QScrollArea* TfrmAktuelleMesswerte::BuildTempValues() {
     captions->addWidget(MakeLabel(content, QStringLiteral("lblSensorCount1")), 0, Qt::AlignRight);
     captions->addWidget(MakeLabel(content, QStringLiteral("lblSensorCount2")), 0, Qt::AlignRight);
     pbnedtSensorCount = MakeField(content, QStringLiteral("pbnedtSensorCount"));
+    pbnedtSensorCount->SetRoomForNumber(kLargestSensorCount);
     grid->addLayout(captions, 1, 0);
     grid->addWidget(pbnedtSensorCount, 1, 1);
 
@@ -279,7 +303,43 @@ QString TfrmAktuelleMesswerte::Text(const char* key) const {
     return m_translation->Text(QString::fromUtf8(key));
 }
 
+// Fields and labels get room for every text they may show in the language, whichever terminal kind
+// and value come, so the page keeps one size.
+void TfrmAktuelleMesswerte::ApplyTextRoom() {
+    const auto texts = [this](std::initializer_list<const char*> keys) {
+        QStringList list;
+        for (const char* key : keys) list.append(Text(key));
+        return list;
+    };
+    const QStringList alarms = texts(
+        {"kein Alarm", "sehr niedrig", "niedrig", "hoch", "Sehr hoch", "Unbekannter Alarmcode", "Alarm"});
+    m_productAlarm.Field->SetRoomForTexts(alarms);
+    m_waterAlarm.Field->SetRoomForTexts(alarms);
+    m_productLevel.Field->SetRoomForTexts(
+        {Text("unbekannt"), QStringLiteral("DRK-V"), QStringLiteral("DRK-L"), QStringLiteral("DRK-T")});
+    for (const TDataAgeRow& age : m_dataAge) age.Field->SetRoomForTexts({kWidestDataAge, Text("unbekannt")});
+    QStringList statusTexts{Text("StatusElseText"), Text("Status99Text")};
+    for (int code = 0; code <= kLastStatusWithText; ++code)
+        statusTexts.append(m_translation->Text(QStringLiteral("Status%1Text").arg(code)));
+    pbedtStatusText->SetRoomForTexts(statusTexts);
+
+    const auto fitLabel = [](QLabel* label, const QStringList& captions) {
+        int width = 0;
+        for (const QString& caption : captions)
+            width = qMax(width, label->fontMetrics().horizontalAdvance(caption));
+        label->setMinimumWidth(width + label->margin() * 2);
+    };
+    fitLabel(m_productLevel.Label, texts({"Produktfüllhöhe :", "Füllhöhe :", "Distanz :", "Typ :"}));
+    fitLabel(m_productLevel.Unit, texts({"mm"}));
+    fitLabel(m_waterLevel.Label, texts({"Wasserfuellhoehe :", "Druck :"}));
+    fitLabel(m_waterLevel.Unit, texts({"mm", "hPa"}));
+    fitLabel(m_productTemp.Label, texts({"Produkttemperatur :", "Temperatur :"}));
+    fitLabel(m_productAlarm.Label, texts({"Produktalarm :", "Druck-Alarm :"}));
+    fitLabel(m_waterAlarm.Label, texts({"Wasseralarm :", "Pegel-Alarm :"}));
+}
+
 void TfrmAktuelleMesswerte::RetranslateComposedTexts() {
+    ApplyTextRoom();
     ApplyKindLabels();
     frmProductDensity->SetHeadline(Text("Produktdichte"));
     frmSumpDensity->SetHeadline(Text("Sumpfdichte"));
@@ -323,9 +383,9 @@ void TfrmAktuelleMesswerte::ApplyKindLabels() {
 
 void TfrmAktuelleMesswerte::ApplyKindLayout() {
     const bool loms = m_kind == ProbeLomsPipe || m_kind == ProbeLomsTank;
-    scrlbxScrollingValues->setVisible(!loms && m_kind != ProbeStickTemp);
-    scrlbxLomsValues->setVisible(loms);
-    scrlbxTamoTemp->setVisible(m_kind == ProbeStickTemp);
+    stkValueAreas->setCurrentWidget(loms                       ? scrlbxLomsValues
+                                    : m_kind == ProbeStickTemp ? scrlbxTamoTemp
+                                                               : scrlbxScrollingValues);
     ApplyKindLabels();
 
     const bool sensor = m_kind >= ProbeInterstitial && m_kind <= ProbeDispenserSump;
@@ -352,8 +412,6 @@ void TfrmAktuelleMesswerte::ApplyKindLayout() {
     // No alarm text of another kind may linger.
     for (TValueField* field : {m_productAlarm.Field, m_waterAlarm.Field}) ClearAlarmText(field);
     ResetDensityDisplays();
-    if (m_kind == ProbeStickTemp)
-        ClearTempGrid();
 }
 
 void TfrmAktuelleMesswerte::ResetDensityDisplays() {
@@ -387,6 +445,8 @@ void TfrmAktuelleMesswerte::SetTankNumber(int tank) {
     // Whatever is outstanding belongs to the terminal shown before.
     if (m_step != TStep::Idle)
         m_step = TStep::Restart;
+    BlankValues();
+    ApplyKindLayout();
     if (m_kind == ProbeStickTemp)
         strngrdTemperatures->scrollToTop();
 }
@@ -395,5 +455,28 @@ void TfrmAktuelleMesswerte::SetTerminalKind(int kind) {
     m_kind = kind;
     if (m_step != TStep::Idle)
         m_step = TStep::Restart;
+    BlankValues();
     ApplyKindLayout();
+}
+
+// On a slow link the new terminal's first answers take seconds; until then its fields stay empty
+// rather than show the old terminal's values as if they were its own.
+void TfrmAktuelleMesswerte::BlankValues() {
+    m_statusShown = false;
+    pbnedtStatusCode->clear();
+    pbnedtStatusCode->SetLook(TFieldLook::Plain);
+    pbedtStatusText->clear();
+    barBattery->SetValue(0);
+    barFieldStrength->SetValue(0);
+    m_dataAgeShown = false;
+    for (const TDataAgeRow& age : m_dataAge) age.Field->clear();
+    for (const TValueRow* row :
+         {&m_productLevel, &m_waterLevel, &m_productTemp, &m_realVolume, &m_compVolume, &m_freeVolume})
+        row->Field->clear();
+    for (TValueField* field : {pbnedtCurrentPressure, pbnedtAlarmPressure, pbnedtTightness}) field->clear();
+    for (TIndicator* indicator :
+         {indVacuumRequest, indAlarmPressureReached, indLiquidDetected, indProductDetected,
+          indNoVacuumBuildUp, indVacuumSourceActive, indSolenoidValveOpen, indOverpressure})
+        indicator->SetOn(false);
+    ClearTempGrid();
 }

@@ -11,6 +11,7 @@ class QGridLayout;
 class QLabel;
 class QGroupBox;
 class QScrollArea;
+class QStackedWidget;
 class QTableWidget;
 class QTimer;
 class TTamoServiceProtokoll;
@@ -90,7 +91,8 @@ public:
     void LeavePage() override;
     // Polling waits while a failure is shown and goes on after it.
     void ResumeAfterFailure() override;
-    // 1..16; anything else raises "Illegal Parameter".
+    // 1..16; anything else raises "Illegal Parameter". Both blank every value until the terminal's
+    // own answers arrive.
     void SetTankNumber(int tank) override;
     void SetTerminalKind(int kind) override;
 
@@ -112,8 +114,11 @@ private:
     struct TDataAgeRow;
     void BuildDataAgeRow(TDataAgeRow& age, const QString& suffix, QWidget* owner, QGridLayout* grid, int row);
     void RetranslateComposedTexts();
+    void ApplyTextRoom();
     void ApplyKindLabels();
     void ApplyKindLayout();
+    // Nothing of the terminal shown before stays on display under the new one's number.
+    void BlankValues();
     QString Text(const char* key) const;
 
     void ShowStatus(int code);
@@ -179,6 +184,8 @@ private:
         QLabel* Unit = nullptr;
     };
     TDataAgeRow m_dataAge[3];
+
+    QStackedWidget* stkValueAreas = nullptr;
 
     // Value area A; the rows' fields are pbnedtProductLevel ... pbedtWaterAlarm
     struct TValueRow {

@@ -274,8 +274,9 @@ void TfrmAktuelleMesswerte::ShowPressureSensorType(int type) {
 void TfrmAktuelleMesswerte::ShowSensorPositions(const TTempProfile& profile) {
     pbnedtSensorCount->SetInteger(profile.Count);
     for (int i = 0; i < kTempGridRows; ++i) {
+        // Millimetres from the tank bottom: a plain number, no group separator.
         const QString text =
-            i < profile.Count ? QLocale().toString(profile.Sensors[size_t(i)].Position) : kNoValue;
+            i < profile.Count ? QString::number(profile.Sensors[size_t(i)].Position) : kNoValue;
         strngrdTemperatures->item(i, kGridPositionColumn)->setText(text);
     }
 }

@@ -13,6 +13,12 @@ namespace {
 constexpr int kPositionDecimals = 0;
 constexpr int kDensityDecimals = 1;
 constexpr int kTemperatureDecimals = 1;
+// The largest values the fields make room for.
+constexpr double kLargestPosition = 9999;
+constexpr double kLargestDensity = 9999.9;
+constexpr double kLargestTemperature = 999.9;
+
+const char* const kAlarmKeys[] = {"kein Alarm", "niedrig", "hoch", "- undefiniert -"};
 
 QLabel* MakeLabel(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);
@@ -39,6 +45,10 @@ TfrmDichteDisplay::TfrmDichteDisplay(QWidget* parent) : QWidget(parent) {
     pbnedtDensityTemp = MakeField(grpbxDichte, "pbnedtDensityTemp", kTemperatureDecimals);
     pbedtDensityAlarm = MakeField(grpbxDichte, "pbedtDensityAlarm", 0);
     lblDensityAlarm = MakeLabel(grpbxDichte, "lblDensityAlarm");
+    pbnedtPosition->SetRoomForNumber(kLargestPosition);
+    pbnedtDensity->SetRoomForNumber(kLargestDensity);
+    pbnedtCompDensity->SetRoomForNumber(kLargestDensity);
+    pbnedtDensityTemp->SetRoomForNumber(kLargestTemperature);
 
     struct TRow {
         const char* Label;
@@ -67,8 +77,15 @@ TfrmDichteDisplay::TfrmDichteDisplay(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(grpbxDichte);
 
-    m_translation = new TWindowTranslation(this, kTableFileName, [this] { ShowAlarm(); });
+    m_translation = new TWindowTranslation(this, kTableFileName, [this] { LanguageChanged(); });
     m_translation->Apply();
+}
+
+void TfrmDichteDisplay::LanguageChanged() {
+    QStringList alarms;
+    for (const char* key : kAlarmKeys) alarms.append(m_translation->Text(QLatin1String(key)));
+    pbedtDensityAlarm->SetRoomForTexts(alarms);
+    ShowAlarm();
 }
 
 void TfrmDichteDisplay::SetHeadline(const QString& text) {

@@ -38,6 +38,7 @@ public:
     void SetAlarm(int alarm);
 
 private:
+    void LanguageChanged();
     void ShowAlarm();
     void UpdateAlarmRow();
 

@@ -1,5 +1,6 @@
 #include "unitValueWidgets.h"
 
+#include <QEvent>
 #include <QLocale>
 #include <QPainter>
 
@@ -27,6 +28,55 @@ TValueField::TValueField(QWidget* parent) : QLineEdit(parent) {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setFocusPolicy(Qt::NoFocus);
     SetLook(TFieldLook::Plain);
+}
+
+void TValueField::SetRoomForTexts(const QStringList& texts) {
+    m_roomTexts = texts;
+    updateGeometry();
+}
+
+void TValueField::SetRoomForNumber(double largest) {
+    m_roomNumber = largest;
+    updateGeometry();
+}
+
+QSize TValueField::sizeHint() const {
+    QSize hint = QLineEdit::sizeHint();
+    if (m_roomTexts.isEmpty() && !m_roomNumber)
+        return hint;
+    const QFontMetrics metrics = fontMetrics();
+    int text = 0;
+    for (const QString& sample : m_roomTexts) text = qMax(text, metrics.horizontalAdvance(sample));
+    if (m_roomNumber)
+        text = qMax(text, metrics.horizontalAdvance(QLocale().toString(-*m_roomNumber, 'f', m_decimals)));
+    // The line edit's own hint is room for 17 "x" besides its frame and margins; the cursor's pixel
+    // comes on top.
+    hint.setWidth(hint.width() - metrics.horizontalAdvance(QLatin1Char('x')) * 17 + text + 1);
+    return hint;
+}
+
+QSize TValueField::minimumSizeHint() const {
+    if (m_roomTexts.isEmpty() && !m_roomNumber)
+        return QLineEdit::minimumSizeHint();
+    return sizeHint();
+}
+
+void TValueArea::SetContent(QWidget* content) {
+    setWidget(content);
+    content->installEventFilter(this);
+}
+
+bool TValueArea::eventFilter(QObject* watched, QEvent* event) {
+    // The content is no part of a layout above it: its new size hint would go unnoticed.
+    if (watched == widget() && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
+}
+
+QSize TValueArea::sizeHint() const {
+    const int frame = 2 * frameWidth();
+    const QWidget* content = widget();
+    return content ? content->sizeHint() + QSize(frame, frame) : QScrollArea::sizeHint();
 }
 
 void TValueField::SetNumber(double value) {

@@ -2,6 +2,9 @@
 
 #include <QFrame>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QStringList>
+#include <optional>
 
 // How a value field is coloured: plain (button face), an alarm (red with yellow text) or a warning
 // (yellow with black text).
@@ -21,9 +24,35 @@ public:
     void SetLook(TFieldLook look);
     TFieldLook Look() const { return m_look; }
 
+    // The field is as wide as the widest of these texts (all the texts it may show in the language)
+    // and as the largest number it may show, in its decimals, with a sign and group separators; a
+    // layout never makes it narrower.
+    void SetRoomForTexts(const QStringList& texts);
+    void SetRoomForNumber(double largest);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 private:
     int m_decimals = 0;
     TFieldLook m_look = TFieldLook::Plain;
+    QStringList m_roomTexts;
+    std::optional<double> m_roomNumber;
+};
+
+// A value area: scrolls only where the window cannot be made as large as its content, since it asks
+// for all the room its content needs (a plain scroll area asks for no more than a fixed share of the
+// screen and scrolls the rest).
+class TValueArea : public QScrollArea {
+    Q_OBJECT
+public:
+    using QScrollArea::QScrollArea;
+    // Sets the content; when the content's layout changes (a field that needs more room in another
+    // language), the area asks its own layout for the new room.
+    void SetContent(QWidget* content);
+    QSize sizeHint() const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // Battery state and radio field strength: five segments, as many lit as the value (0..5).

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QSerialPort>
 #include <QTcpServer>
+#include <QTemporaryDir>
 
 #include "DataModLanguage.h"
 #include "FakeModem.h"
@@ -37,6 +38,12 @@ struct TFrameRecorder {
     }
 };
 
+// Types into the list's field as a user does, replacing what it shows.
+void TypePort(QComboBox* list, const QString& text) {
+    list->lineEdit()->selectAll();
+    QTest::keyClicks(list->lineEdit(), text);
+}
+
 QString TryConnect(TConnectionFrame& frame) {
     try {
         frame.Connect();
@@ -54,6 +61,7 @@ private slots:
     void initTestCase() { SerialPortList::SetSystemPortsListed(false); }
     void cleanup() {
         SerialPortList::SetExtraPorts({});
+        SerialPortList::SetStableNameFolder({});
         TdtmdlLanguage::SetActiveLanguage(TamoLanguage::English);
     }
 
@@ -105,6 +113,127 @@ private slots:
         QCOMPARE(rec.connected, 0);
         QVERIFY(rec.failures.isEmpty());
         QVERIFY(pty.Lines.isEmpty());
+    }
+
+    // A pseudo-terminal that no list holds, typed by its path: the connection runs over it, the path
+    // is kept as "ComPort" and shown again by the next start's frame, and opening the list or
+    // switching the language leaves the typed text alone.
+    void serialTypedPath() {
+        TSettingsSandbox settings;
+        TMessageRecorder messages;
+        TdtmdlLanguage language;
+        TPtyPeer pty;
+        TScriptedControlUnit unit;
+        pty.Responder = unit.Responder();
+        {
+            TfrmSerialConnection frame;
+            TFrameRecorder rec;
+            rec.Attach(frame);
+            frame.LoadSettings();
+            auto* list = Control<TPortComboBox>(&frame, "cmbxComPort");
+            QCOMPARE(Items(list), (QStringList{"(Please select)", "none"}));
+            TypePort(list, pty.SlavePath());
+            TdtmdlLanguage::SetActiveLanguage(TamoLanguage::German);
+            QCOMPARE(list->itemText(0), "(Bitte auswählen)");
+            QCOMPARE(list->currentText(), pty.SlavePath());
+            list->showPopup();
+            list->hidePopup();
+            QCOMPARE(list->currentText(), pty.SlavePath());
+
+            QCOMPARE(TryConnect(frame), QString());
+            QTRY_VERIFY(frame.IsIdle());
+            QCOMPARE(rec.connected, 1);
+            QVERIFY(rec.failures.isEmpty());
+            QVERIFY(messages.messages.isEmpty());
+            QCOMPARE(TamoSettings::ReadString("ComPort"), std::optional<QString>(pty.SlavePath()));
+        }
+        TfrmSerialConnection next;
+        TFrameRecorder rec;
+        rec.Attach(next);
+        next.LoadSettings();
+        QCOMPARE(Control<QComboBox>(&next, "cmbxComPort")->currentText(), pty.SlavePath());
+        QCOMPARE(TryConnect(next), QString());
+        QTRY_VERIFY(next.IsIdle());
+        QCOMPARE(rec.connected, 1);
+        QCOMPARE(unit.Lines, (QList<QByteArray>{"RVI", "RVR", "RVI", "RVR"}));
+    }
+
+    // A typed text that names no serial device is refused with its own message before anything is
+    // opened; blanks around a path do not count.
+    void serialTypedPathRefused_data() {
+        QTest::addColumn<QString>("typed");  // "<dir>" stands for a temporary folder
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << "/dev/pts/no-such-pty"
+                                 << "The device /dev/pts/no-such-pty does not exist.";
+        QTest::newRow("missing, blanks around") << "  /dev/ttyNOWHERE  "
+                                                << "The device /dev/ttyNOWHERE does not exist.";
+        QTest::newRow("system name without device") << "ttyNOWHERE"
+                                                    << "The device ttyNOWHERE does not exist.";
+        QTest::newRow("folder") << "<dir>"
+                                << "<dir> is not a serial port (not a character device).";
+        QTest::newRow("plain file") << "<dir>/port.txt"
+                                    << "<dir>/port.txt is not a serial port (not a character device).";
+        QTest::newRow("nothing typed") << ""
+                                       << "No Comport selected.";
+    }
+    void serialTypedPathRefused() {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        TSettingsSandbox settings;
+        TMessageRecorder messages;
+        QTemporaryDir dir;
+        QFile file(dir.filePath("port.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        typed.replace("<dir>", dir.path());
+        message.replace("<dir>", dir.path());
+        TfrmSerialConnection frame;
+        TFrameRecorder rec;
+        rec.Attach(frame);
+        frame.LoadSettings();
+        auto* list = Control<QComboBox>(&frame, "cmbxComPort");
+        if (typed.isEmpty())
+            list->lineEdit()->clear();
+        else
+            TypePort(list, typed);
+
+        QCOMPARE(TryConnect(frame), kSilentCancelMessage);
+        QCOMPARE(messages.messages, (QList<QPair<QString, TMessageIcon>>{{message, TMessageIcon::Error}}));
+        QVERIFY(frame.IsIdle());
+        QVERIFY(!frame.Controller().Link());
+        QVERIFY(Control<QPushButton>(&frame, "btnAutodetect")->isEnabled());
+        QCOMPARE(rec.connected, 0);
+        QVERIFY(!TamoSettings::ReadString("ComPort"));
+    }
+
+    // The stable names of USB adapters are listed by their whole path after the system's names, can
+    // be chosen and are kept like any port; the search opens each device once, whatever its names.
+    void serialStableNames() {
+        TSettingsSandbox settings;
+        TMessageRecorder messages;
+        TPortFarm farm("EA");
+        QTemporaryDir byId;
+        const QString echoName = byId.filePath("usb-Test_Echo_0001-if00-port0");
+        const QString unitName = byId.filePath("usb-Test_Unit_0002-if00-port0");
+        QVERIFY(QFile::link(farm.names[0], echoName));
+        QVERIFY(QFile::link(farm.names[1], unitName));
+        SerialPortList::SetStableNameFolder(byId.path());
+        SerialPortList::SetExtraPorts({farm.names[0]});
+
+        TfrmSerialConnection frame;
+        TfrmAutodetect dialog;
+        ShortenScan(dialog.Scan());
+        QStringList checked;
+        connect(&dialog.Scan(), &TAutodetectScan::CheckingPort, this,
+                [&](int, const QString& name) { checked.append(name); });
+        frame.SetAutodetectDialog(&dialog);
+        frame.LoadSettings();
+        auto* list = Control<QComboBox>(&frame, "cmbxComPort");
+        QCOMPARE(Items(list), (QStringList{"(Please select)", echoName, unitName, farm.names[0]}));
+
+        QTest::mouseClick(Control<QPushButton>(&frame, "btnAutodetect"), Qt::LeftButton);
+        QCOMPARE(checked, (QStringList{echoName, unitName}));
+        QCOMPARE(list->currentText(), unitName);
+        QVERIFY(messages.messages.isEmpty());
     }
 
     // The whole serial connection through the frame, with a control unit that asks for a newer

@@ -396,6 +396,63 @@ private slots:
         QVERIFY(!f.Find<QScrollArea>("scrlbxScrollingValues")->isVisibleTo(&f.page));
     }
 
+    // Positions are millimetres as the unit sends them, without group separators in any locale.
+    void multiPointPositionsArePlain() {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+        TPageFixture f(4.26, 8, {"TPt=02= 1200$12500"});
+        QVERIFY(f.RunOneCycle());
+        auto* grid = f.Find<QTableWidget>("strngrdTemperatures");
+        QCOMPARE(grid->item(0, 1)->text(), QString("1200"));
+        QCOMPARE(grid->item(1, 1)->text(), QString("12500"));
+    }
+
+    // After a change of terminal nothing of the one shown before stays on display as if it were the
+    // new one's, however long its first answer takes; rows the new kind lacks show 0.
+    void terminalChangeBlanksValues_data() {
+        QTest::addColumn<int>("tank");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("zero");
+        QTest::newRow("other tank") << kTank + 1 << 0 << QStringList{};
+        QTest::newRow("other kind") << kTank << 1
+                                    << QStringList{"pbnedtWaterLevel", "pbnedtProductTemp",
+                                                   "pbnedtRealVolume", "pbnedtCompVolume",
+                                                   "pbnedtFreeVolume"};
+        QTest::newRow("same terminal again, as when the window is shown anew") << kTank << 0 << QStringList{};
+    }
+    void terminalChangeBlanksValues() {
+        QFETCH(int, tank);
+        QFETCH(int, kind);
+        QFETCH(QStringList, zero);
+        TPageFixture f(4.26, 0, {"Sa=11", "AP=4"});
+        QVERIFY(f.RunOneCycle());
+        f.page.LeavePage();
+        QCOMPARE(f.FieldText("pbnedtRealVolume"), QString("12345"));
+        QVERIFY(f.Find<TfrmDichteDisplay>("frmProductDensity")->DisplayEnabled());
+
+        f.page.SetTankNumber(tank);
+        f.page.SetTerminalKind(kind);
+        for (const char* name :
+             {"pbnedtStatusCode", "pbedtStatusText", "pbedtDataAge", "pbedtDataAgeLoms", "pbedtDataAgeTemp",
+              "pbnedtProductLevel", "pbnedtWaterLevel", "pbnedtProductTemp", "pbnedtRealVolume",
+              "pbnedtCompVolume", "pbnedtFreeVolume", "pbedtProductAlarm", "pbedtWaterAlarm",
+              "pbnedtCurrentPressure", "pbnedtAlarmPressure", "pbnedtTightness"})
+            QVERIFY2(zero.contains(name) ? f.FieldText(name).toDouble() == 0.0 && !f.FieldText(name).isEmpty()
+                                         : f.FieldText(name).isEmpty(),
+                     name);
+        for (const char* name : {"pbnedtStatusCode", "pbedtProductAlarm"})
+            QCOMPARE(f.Find<TValueField>(name)->Look(), TFieldLook::Plain);
+        QCOMPARE(f.Find<TSegmentBar>("barBattery")->Value(), 0);
+        QCOMPARE(f.Find<TSegmentBar>("barFieldStrength")->Value(), 0);
+        QVERIFY(!f.Find<TfrmDichteDisplay>("frmProductDensity")->DisplayEnabled());
+        QCOMPARE(f.FieldText("frmProductDensity/pbnedtDensity"), QString("0.0"));
+        // Another language does not bring the old texts back either.
+        TdtmdlLanguage::SetActiveLanguage(TamoLanguage::German);
+        TdtmdlLanguage::SetActiveLanguage(TamoLanguage::English);
+        QCOMPARE(f.FieldText("pbedtStatusText"), QString());
+        QCOMPARE(f.FieldText("pbedtDataAge"), QString());
+    }
+
     // The layout by terminal kind: the rows a kind has are enabled, the others greyed out.
     void layoutByKind_data() {
         QTest::addColumn<int>("kind");
