@@ -12,8 +12,8 @@
 #include <cmath>
 
 #include "TamoDomain.h"
-#include "unitNumberEdit.h"
 #include "unitMessageDialogs.h"
+#include "unitNumberEdit.h"
 #include "unitWindowTranslation.h"
 
 namespace {
@@ -134,6 +134,13 @@ QWidget* TfrmCalcPeiltab::BuildPage(TPage& page, const QString& prefix, const QS
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(4, 1);
     return page.Sheet;
+}
+
+TfrmCalcPeiltab::~TfrmCalcPeiltab() {
+    // The fields go with QWidget's destructor, after this class: a focused field's last
+    // editingFinished must not reach the handlers of a dialog that is no longer whole.
+    const QList<QObject*> children = findChildren<QObject*>();
+    for (QObject* child : children) disconnect(child, nullptr, this, nullptr);
 }
 
 // Enter walks count → volume → size → "Calculate"; the count and the volume are shared with the

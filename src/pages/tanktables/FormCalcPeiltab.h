@@ -37,6 +37,7 @@ public:
     static constexpr int kInitialPointCount = 10;
 
     explicit TfrmCalcPeiltab(QWidget* parent = nullptr);
+    ~TfrmCalcPeiltab() override;
 
     // Sets the limits of the edits at once; type and unit take effect when the dialog is shown.
     void SetFirmwareVersion(double version);

@@ -7,12 +7,13 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
+#include <memory>
 
 #include "FormCalcPeiltab.h"
-#include "unitNumberEdit.h"
 #include "WidgetTesting.h"
 #include "unitLanguageDispatcher.h"
 #include "unitMessageDialogs.h"
+#include "unitNumberEdit.h"
 
 namespace {
 
@@ -229,6 +230,18 @@ private slots:
         QCOMPARE(f.Count(0)->text(), QString("10"));
         QCOMPARE(f.Count(1)->text(), QString("10"));
         QCOMPARE(f.dialog.VolumeUnit(), 1);
+    }
+
+    // The program may end with the dialog open and a field in focus: the field's last editingFinished,
+    // sent while the dialog is being destroyed, must not reach the half-destroyed dialog.
+    void destroyedWithAFieldInFocus() {
+        auto f = std::make_unique<TDialogFixture>(TCalcPeiltabSettings{4.26, 1, 0});
+        QVERIFY(QTest::qWaitForWindowActive(&f->dialog));
+        f->Size(0)->setFocus();
+        QTRY_VERIFY(f->Size(0)->hasFocus());
+        Type(f->Size(0), "2000");
+        Type(f->Count(0), "25");
+        f.reset();
     }
 
     // A fixed-distance table counts one row every 10 mm of the size, per page.
