@@ -32,6 +32,7 @@
 #include "FrameMessauswertung.h"
 #include "FrameMesswertgeber.h"
 #include "FrameModemConnection.h"
+#include "FramePeiltabellen.h"
 #include "FrameSerialConnection.h"
 #include "FrameSimDevice.h"
 #include "FrameTanknummer.h"
@@ -231,6 +232,7 @@ struct TProgram {
         mainWindow.RegisterPage(TfrmTamoSetup::PageMessauswertung, controlUnit);
         mainWindow.RegisterPage(TfrmTamoSetup::PageDatumUhrzeit, new TfrmDatumUhrzeit);
         mainWindow.RegisterPage(TfrmTamoSetup::PageMesswertgeber, probes, new TfrmTanknummer);
+        mainWindow.RegisterPage(TfrmTamoSetup::PagePeiltabellen, new TfrmPeiltab, new TfrmTanknummer);
         mainWindow.SetFirmwareVersion(kFirmware);
         controlUnit->OpenPassword = [](TTamoServiceProtokoll*, double) {};
         controlUnit->OpenProbeSearch = [](TTamoServiceProtokoll*, double) {};
@@ -388,7 +390,8 @@ std::vector<TWindowState> WindowStates() {
                           [kind](TProgram& p) { return p.ShowValues(kind); }});
     const std::pair<int, const char*> pages[] = {{TfrmTamoSetup::PageMessauswertung, "control unit"},
                                                  {TfrmTamoSetup::PageDatumUhrzeit, "date and time"},
-                                                 {TfrmTamoSetup::PageMesswertgeber, "probes"}};
+                                                 {TfrmTamoSetup::PageMesswertgeber, "probes"},
+                                                 {TfrmTamoSetup::PagePeiltabellen, "tank tables"}};
     for (const auto& [index, name] : pages)
         states.push_back({"main window", QString("%1 page").arg(name),
                           [index](TProgram& p) { return p.ShowPage(index, &p.sim); }});
