@@ -92,7 +92,12 @@ void TTankChartPlot::Render(QPainter& painter, const QRectF& area) const {
         maxVolume = std::max(maxVolume, m_chart.ShownVolume(row));
     }
     const qreal lineHeight = metrics.height();
-    const qreal left = area.left() + metrics.horizontalAdvance(AxisNumber(maxVolume)) + lineHeight;
+    // Room for the widest volume number of any tick: "0.25" is wider than the top's "1".
+    qreal volumeTextWidth = 0;
+    for (int tick = 0; tick <= kTicks; ++tick)
+        volumeTextWidth =
+            std::max(volumeTextWidth, metrics.horizontalAdvance(AxisNumber(maxVolume * tick / kTicks)));
+    const qreal left = area.left() + volumeTextWidth + lineHeight;
     const qreal top = area.top() + lineHeight * 1.5;
     const qreal right = area.right() - metrics.horizontalAdvance(AxisNumber(maxLevel)) / 2 - 4 * px;
     const qreal bottom = area.bottom() - lineHeight * 2.5;
