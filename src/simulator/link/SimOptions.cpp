@@ -7,13 +7,13 @@
 #include "SimTexts.h"
 
 namespace {
-struct TOptionSpec {
+struct TOptionDefinition {
     const char* Name;
     const char* ValueName;  // nullptr for a switch
     const char* TextKey;
 };
 
-const TOptionSpec kOptions[] = {
+const TOptionDefinition kOptions[] = {
     {"tcp", "PORT", "OptTcp"},
     {"listen", "ADDRESS", "OptListen"},
     {"pty", nullptr, "OptPty"},
@@ -48,10 +48,10 @@ QString T(const char* key) {
     return SimTexts::Text(QString::fromLatin1(key));
 }
 
-const TOptionSpec* FindOption(const QString& name) {
-    for (const TOptionSpec& spec : kOptions) {
-        if (name == QLatin1String(spec.Name))
-            return &spec;
+const TOptionDefinition* FindOption(const QString& name) {
+    for (const TOptionDefinition& option : kOptions) {
+        if (name == QLatin1String(option.Name))
+            return &option;
     }
     return nullptr;
 }
@@ -81,7 +81,7 @@ bool Apply(const QString& name, const QString& value, TSimOptions& o, QString& e
             return false;
         }
     } else if (name == QLatin1String("serial")) {
-        if (!ParseSerialSpec(value, o.Serial)) {
+        if (!ParseSerialSetting(value, o.Serial)) {
             error = T("ErrSerialSettings").arg(value.section(QLatin1Char(':'), -1));
             return false;
         }
@@ -129,14 +129,14 @@ bool Apply(const QString& name, const QString& value, TSimOptions& o, QString& e
 }
 }  // namespace
 
-bool ParseSerialSpec(const QString& spec, TSerialSimListener::TSettings& settings) {
-    const qsizetype colon = spec.lastIndexOf(QLatin1Char(':'));
-    settings.Path = colon < 0 ? spec : spec.left(colon);
+bool ParseSerialSetting(const QString& text, TSerialSimListener::TSettings& settings) {
+    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
+    settings.Path = colon < 0 ? text : text.left(colon);
     if (settings.Path.isEmpty())
         return false;
     if (colon < 0)
         return true;
-    const QStringList parts = spec.mid(colon + 1).split(QLatin1Char(','));
+    const QStringList parts = text.mid(colon + 1).split(QLatin1Char(','));
     if (parts.size() != 4)
         return false;
     bool ok = false;
@@ -186,18 +186,18 @@ bool ParseSimOptions(const QStringList& arguments, TSimOptions& options, QString
             value = name.mid(equals + 1);
             name = name.left(equals);
         }
-        const TOptionSpec* spec = FindOption(name);
-        if (!spec) {
+        const TOptionDefinition* option = FindOption(name);
+        if (!option) {
             error = T("ErrUnknownOption").arg(argument) + QLatin1Char('\n') + T("SeeHelp");
             return false;
         }
-        if (spec->ValueName && !inlineValue) {
+        if (option->ValueName && !inlineValue) {
             if (i + 1 >= arguments.size()) {
                 error = T("ErrMissingValue").arg(QStringLiteral("--") + name);
                 return false;
             }
             value = arguments[++i];
-        } else if (!spec->ValueName && inlineValue) {
+        } else if (!option->ValueName && inlineValue) {
             error = T("ErrNoValue").arg(QStringLiteral("--") + name);
             return false;
         }
@@ -232,11 +232,11 @@ bool ParseSimOptions(const QStringList& arguments, TSimOptions& options, QString
 QString SimHelpText(const QString& programName) {
     QStringList names;
     qsizetype width = 0;
-    for (const TOptionSpec& spec : kOptions) {
-        QString name = QStringLiteral("--") + QLatin1String(spec.Name);
-        if (spec.ValueName)
-            name += QLatin1Char(' ') + QLatin1String(spec.ValueName);
-        if (QLatin1String(spec.Name) == QLatin1String("help"))
+    for (const TOptionDefinition& option : kOptions) {
+        QString name = QStringLiteral("--") + QLatin1String(option.Name);
+        if (option.ValueName)
+            name += QLatin1Char(' ') + QLatin1String(option.ValueName);
+        if (QLatin1String(option.Name) == QLatin1String("help"))
             name = QStringLiteral("-h, ") + name;
         width = std::max(width, name.size());
         names << name;

@@ -32,4 +32,4 @@ QString SimHelpText(const QString& programName);
 // The listener the options ask for; the caller owns it.
 TSimListener* MakeSimListener(const TSimOptions& options);
 // "PATH" or "PATH:9600,8,N,1" into serial settings; false when the settings part cannot be read.
-bool ParseSerialSpec(const QString& spec, TSerialSimListener::TSettings& settings);
+bool ParseSerialSetting(const QString& text, TSerialSimListener::TSettings& settings);
