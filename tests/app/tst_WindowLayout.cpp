@@ -4,6 +4,7 @@
 // WindowStates() below.
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
@@ -11,14 +12,21 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+#include <array>
 #include <functional>
 #include <map>
 
 #include "DataModLanguage.h"
+#include "FormAlarmKonfig.h"
+#include "FormAlarmTest.h"
 #include "FormAutodetect.h"
 #include "FormCalcPeiltab.h"
+#include "FormDichteAlarmKonfig.h"
+#include "FormDichteAlarmTest.h"
 #include "FormEditComSettings.h"
+#include "FormEnvmentAlarmTest.h"
 #include "FormFreieProdQualitaet.h"
+#include "FormInputTankNum.h"
 #include "FormMessauswErweitert.h"
 #include "FormMudLayerSupp.h"
 #include "FormPassword.h"
@@ -27,6 +35,7 @@
 #include "FormTamoSetup.h"
 #include "FormTamoSetupInit.h"
 #include "FormWaitTime.h"
+#include "FormXMLConfigSave.h"
 #include "FrameAktuelleMesswerte.h"
 #include "FrameDatumUhrzeit.h"
 #include "FrameMessauswertung.h"
@@ -40,6 +49,7 @@
 #include "LayoutCheck.h"
 #include "ScriptedPort.h"
 #include "SerialPortList.h"
+#include "TamoDomain.h"
 #include "unitMessageDialogs.h"
 #include "unitTamoServiceSimDevice.h"
 #include "unitTranslationTable.h"
@@ -210,6 +220,8 @@ struct TProgram {
     TfrmSucheMesswertgeber probeSearch;
     TfrmFreieProdQualitaet productWizard;
     TfrmCalcPeiltab calculation;
+    TfrmAlarmKonfig alarms;
+    TfrmDichteAlarmKonfig densityAlarms;
     QStringList messages;
     TMessageBoxHook previousHook;
     // A window the state creates afresh (the program does so each time it is opened).
@@ -238,11 +250,13 @@ struct TProgram {
         controlUnit->OpenProbeSearch = [](TTamoServiceProtokoll*, double) {};
         startup.SetMainWindow(&mainWindow);
         serial->SetAutodetectDialog(&autodetect);
-        for (TfrmPageDialog* dialog :
-             {static_cast<TfrmPageDialog*>(&advanced), static_cast<TfrmPageDialog*>(&passwords)}) {
+        for (TfrmPageDialog* dialog : PageDialogs()) {
             dialog->SetProtocol(&sim);
             dialog->SetFirmwareVersion(kFirmware);
         }
+        alarms.SetTankNum(kTank);
+        densityAlarms.SetTankNum(kTank);
+        densityAlarms.SetProbeType(ProbeTamoStick);
         probeSearch.SetProtocol(&sim);
         probeSearch.SetFirmwareVersion(kFirmware);
         productWizard.SetFirmwareVersion(kFirmware);
@@ -257,8 +271,7 @@ struct TProgram {
             window->close();
         mainWindow.close();
         mainWindow.SetProtocol(nullptr);
-        for (TfrmPageDialog* dialog :
-             {static_cast<TfrmPageDialog*>(&advanced), static_cast<TfrmPageDialog*>(&passwords)}) {
+        for (TfrmPageDialog* dialog : PageDialogs()) {
             dialog->close();
             dialog->SetProtocol(nullptr);
         }
@@ -266,6 +279,8 @@ struct TProgram {
         probeSearch.SetProtocol(nullptr);
         SetMessageBoxHook(std::move(previousHook));
     }
+
+    std::array<TfrmPageDialog*, 4> PageDialogs() { return {&advanced, &passwords, &alarms, &densityAlarms}; }
 
     // Waits until the window has settled; a window that never does is reported with the faults.
     void Settle(const std::function<bool()>& settled, const QString& what) {
@@ -328,6 +343,14 @@ struct TProgram {
             Settle([&] { return dialog.ActiveFrameIndex() == frame && settled(); }, "frame read");
         }
         return &dialog;
+    }
+    // An alarm test for the terminal on the simulated unit, with "no alarm" selected as it opens.
+    QWidget* ShowAlarmTest(TAlarmTestDialog* test) {
+        fresh.reset(test);
+        test->SetProtocol(&sim);
+        test->SetTankNum(kTank);
+        test->show();
+        return test;
     }
     QWidget* ShowTab(QWidget& window, int tab) {
         window.show();
@@ -416,6 +439,40 @@ std::vector<TWindowState> WindowStates() {
                           p.calculation.show();
                           return &p.calculation;
                       }});
+    for (int kind : {ProbeTamoStick, ProbeInterstitial, ProbeManholeSump, ProbeDispenserSump, ProbePressure})
+        states.push_back({"alarm dialog", QString("terminal kind %1").arg(kind), [kind](TProgram& p) {
+                              // Opened afresh for each terminal, as the probes page does.
+                              p.alarms.close();
+                              p.alarms.SetProbeType(kind);
+                              return p.ShowPageDialog(p.alarms, 0);
+                          }});
+    states.push_back(
+        {"density alarm dialog", "", [](TProgram& p) { return p.ShowPageDialog(p.densityAlarms, 0); }});
+    states.push_back({"tank alarm test", "", [](TProgram& p) { return p.ShowAlarmTest(new TfrmAlarmTest); }});
+    for (int kind : {ProbeInterstitial, ProbeManholeSump, ProbeDispenserSump, ProbePressure})
+        states.push_back({"sensor alarm test", QString("terminal kind %1").arg(kind), [kind](TProgram& p) {
+                              auto* test = new TfrmEnvmentAlarmTest;
+                              test->SetProbeType(kind);
+                              return p.ShowAlarmTest(test);
+                          }});
+    states.push_back(
+        {"density alarm test", "", [](TProgram& p) { return p.ShowAlarmTest(new TfrmDichteAlarmTest); }});
+    states.push_back({"tank number question", "", [](TProgram& p) -> QWidget* {
+                          p.fresh = std::make_unique<TfrmInputTankNum>();
+                          p.fresh->show();
+                          return p.fresh.get();
+                      }});
+    // While it reads: the status line names the request under way.
+    states.push_back({"configuration save dialog", "reading", [](TProgram& p) -> QWidget* {
+                          auto* save = new TfrmXMLConfigSave;
+                          p.fresh.reset(save);
+                          save->Prepare(p.settingsDir.filePath("layout.xml"), &p.sim, kFirmware);
+                          save->show();
+                          auto* progress = save->findChild<QProgressBar*>("prgrsbrFortschritt");
+                          p.Settle([progress] { return progress->value() > 0; },
+                                   "configuration save reading");
+                          return save;
+                      }});
     return states;
 }
 
@@ -435,6 +492,8 @@ private slots:
         // Every window has been shown once in English, as in a program started in English and then
         // switched: a window that sizes its controls only when first shown is caught in the others.
         for (const TWindowState& state : WindowStates()) state.Show(*m_program);
+        m_program->fresh.reset();
+        QTest::qWait(50);
         m_program->ShowPage(TfrmTamoSetup::PageAktuelleMesswerte, &m_program->sim);
         m_program->mainWindow.close();
     }
@@ -483,6 +542,9 @@ private slots:
                     QString("%1/%2 - %3.png")
                         .arg(qEnvironmentVariable("TAMO_LAYOUT_SHOTS"), TamoLanguage::Name(language), where));
         }
+        // A save still reading lets go of the unit before the pages are read again.
+        program.fresh.reset();
+        QTest::qWait(50);
         // As the next language's first state wants it.
         program.ShowPage(TfrmTamoSetup::PageAktuelleMesswerte, &program.sim);
         program.mainWindow.close();
