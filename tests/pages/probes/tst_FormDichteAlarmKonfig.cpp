@@ -150,7 +150,7 @@ private slots:
     void testButtonOpensTheDensityTest() {
         TFixture f(4.26, ProbeTamoStick);
         int opened = 0;
-        f.dialog.OpenAlarmTest = [&opened](TTamoServiceProtokoll*, int tank) { opened = tank; };
+        f.dialog.OpenAlarmTest = [&opened](TTamoServiceProtokoll*, int tank, int) { opened = tank; };
         QVERIFY(f.Show());
         QVERIFY(f.Button("btnAlarmeTesten")->isEnabled());
         f.Button("btnAlarmeTesten")->click();

@@ -1,62 +1,25 @@
 // The probes page over a real serial link (a pseudo-terminal) to the scripted unit: the same request
 // lines as in memory, per kind and firmware, and what a silent unit and a refused mud-layer switch
 // leave behind.
-#include <QSerialPort>
 #include <QtTest>
 
 #include "DataModLanguage.h"
 #include "FormMudLayerSupp.h"
-#include "IODevicePort.h"
 #include "ProbeFixture.h"
-#include "PtyPeer.h"
+#include "UnitOnAPty.h"
 #include "unitTranslationTable.h"
 
 namespace {
 
 constexpr int kTimeOutMs = 150;
 
-struct TLinkFixture {
-    explicit TLinkFixture(double firmware, int kind) {
+struct TLinkFixture : TPageOnAPty<TfrmMesswertgeber> {
+    TLinkFixture(double firmware, int kind) {
         FillControlUnit(unit, firmware);
         FillProbeTerminal(unit);
-        peer.Responder = unit.Responder();
-        serial.setPortName(peer.SlavePath());
-        serial.setBaudRate(QSerialPort::Baud9600);
-        opened = peer.IsValid() && serial.open(QIODevice::ReadWrite);
-        engine.SetPort(&port);
-        engine.ReadTimeOut = engine.WriteTimeOut = kTimeOutMs;
-        engine.ReadVersionInfo();
-        versionRead = QTest::qWaitFor([this] { return engine.IsIdle(); }) && engine.SoftwareVersion() > 0.0;
-        unit.Lines.clear();
-        page.SetProtocol(&engine);
-        page.SetFirmwareVersion(firmware);
+        Connect(kTimeOutMs, firmware);
         page.SetTerminalKind(kind);
-        page.OnTransferDone = [this] { ++done; };
-        page.OnProtocolError = [this](int code) { errors << code; };
-        page.OnLocalFailure = [this](const QString& text) { local << text; };
     }
-    ~TLinkFixture() { page.SetProtocol(nullptr); }
-
-    bool Ready() const { return opened && versionRead; }
-    int Outcomes() const { return done + int(errors.size() + local.size()); }
-    template <typename Start>
-    bool Run(Start start) {
-        const int before = Outcomes();
-        start();
-        return QTest::qWaitFor([&] { return Outcomes() > before; });
-    }
-
-    TPtyPeer peer;
-    QSerialPort serial;
-    TIODevicePort port{&serial};
-    TTamoServiceProtokoll engine;
-    TScriptedControlUnit unit;
-    TfrmMesswertgeber page;
-    bool opened = false;
-    bool versionRead = false;
-    int done = 0;
-    QList<int> errors;
-    QStringList local;
 };
 
 }  // namespace

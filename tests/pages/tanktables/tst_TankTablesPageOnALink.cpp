@@ -1,60 +1,28 @@
 // The tank tables page over a real serial link (a pseudo-terminal) to the scripted unit: a table of
 // 2200 rows read in blocks whose checksums the engine verifies, written back in blocks, and what a
 // unit falling silent in the middle of a write leaves behind.
-#include <QSerialPort>
 #include <QtTest>
 
 #include "DataModLanguage.h"
-#include "IODevicePort.h"
 #include "PeiltabFixture.h"
-#include "PtyPeer.h"
+#include "UnitOnAPty.h"
 #include "unitTranslationTable.h"
 
 namespace {
 
 constexpr int kTimeOutMs = 300;
 
-struct TLinkFixture {
+struct TLinkFixture : TPageOnAPty<TfrmPeiltab> {
     explicit TLinkFixture(const TUnitTable& table) {
         FillControlUnit(unit, 4.26);
         FillUnitTable(unit, table);
-        peer.Responder = unit.Responder();
-        serial.setPortName(peer.SlavePath());
-        serial.setBaudRate(QSerialPort::Baud9600);
-        opened = peer.IsValid() && serial.open(QIODevice::ReadWrite);
-        engine.SetPort(&port);
-        engine.ReadTimeOut = engine.WriteTimeOut = kTimeOutMs;
-        engine.ReadVersionInfo();
-        versionRead = QTest::qWaitFor([this] { return engine.IsIdle(); }) && engine.SoftwareVersion() > 0.0;
-        unit.Lines.clear();
-        page.SetProtocol(&engine);
-        page.SetFirmwareVersion(4.26);
-        page.OnTransferDone = [this] { ++done; };
-        page.OnProtocolError = [this](int code) { errors << code; };
-        page.OnLocalFailure = [this](const QString& text) { local << text; };
+        Connect(kTimeOutMs, 4.26);
     }
-    ~TLinkFixture() { page.SetProtocol(nullptr); }
-
-    bool Ready() const { return opened && versionRead; }
-    int Outcomes() const { return done + int(errors.size() + local.size()); }
+    // A table of 2200 rows moves in many blocks.
     template <typename Start>
     bool Run(Start start) {
-        const int before = Outcomes();
-        start();
-        return QTest::qWaitFor([&] { return Outcomes() > before; }, 120000);
+        return TPageOnAPty::Run(start, 120000);
     }
-
-    TPtyPeer peer;
-    QSerialPort serial;
-    TIODevicePort port{&serial};
-    TTamoServiceProtokoll engine;
-    TScriptedControlUnit unit;
-    TfrmPeiltab page;
-    bool opened = false;
-    bool versionRead = false;
-    int done = 0;
-    QList<int> errors;
-    QStringList local;
 };
 
 }  // namespace

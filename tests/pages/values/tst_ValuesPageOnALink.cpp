@@ -2,18 +2,14 @@
 // scripted unit that fails in named ways. What counts is what a technician sees: how many messages,
 // and whether polling goes on.
 #include <QEventLoop>
-#include <QSerialPort>
 #include <QtTest>
 
 #include "FormTamoSetup.h"
 #include "FrameAktuelleMesswerte.h"
 #include "FrameTanknummer.h"
-#include "IODevicePort.h"
-#include "PtyPeer.h"
-#include "ScriptedControlUnit.h"
+#include "UnitOnAPty.h"
 #include "ValueAnswers.h"
 #include "unitMessageDialogs.h"
-#include "unitTamoServiceProtokoll.h"
 
 namespace {
 
@@ -23,7 +19,7 @@ constexpr int kTimeOutMs = 150;
 // so a request left outstanding beneath the box would time out meanwhile.
 constexpr int kReadingTimeMs = 3 * kTimeOutMs + 200;
 
-struct TLinkFixture {
+struct TLinkFixture : TUnitOnAPty {
     TLinkFixture() {
         unit.Fallback = [](const QByteArray& line) -> QByteArray {
             static const QMap<QByteArray, QByteArray> answers = DefaultAnswers();
@@ -32,12 +28,7 @@ struct TLinkFixture {
                 return {};
             return value.startsWith("ERROR") ? value : line + '=' + value;
         };
-        peer.Responder = unit.Responder();
-        serial.setPortName(peer.SlavePath());
-        serial.setBaudRate(QSerialPort::Baud9600);
-        opened = peer.IsValid() && serial.open(QIODevice::ReadWrite);
-        engine.SetPort(&port);
-        engine.ReadTimeOut = engine.WriteTimeOut = kTimeOutMs;
+        Open(kTimeOutMs);
 
         page = new TfrmAktuelleMesswerte;
         window.RegisterPage(TfrmTamoSetup::PageAktuelleMesswerte, page, new TfrmTanknummer);
@@ -62,14 +53,8 @@ struct TLinkFixture {
     // Every cycle starts with the access status ("Z1").
     int Cycles() const { return int(unit.Lines.count("Z1")); }
 
-    TPtyPeer peer;
-    QSerialPort serial;
-    TIODevicePort port{&serial};
-    TTamoServiceProtokoll engine;
-    TScriptedControlUnit unit;
     TfrmTamoSetup window;
     TfrmAktuelleMesswerte* page = nullptr;
-    bool opened = false;
     QStringList boxes;
     qsizetype linesAtBox = -1;
     int closed = 0;
