@@ -97,6 +97,8 @@ private:
     void ReadSensorLimit(int index);
     void EndSensorTerminal();
     void FinishPressureAlarms();
+    // An INPUT_BOX or OUTPUT_BOX element, its serial number read first.
+    void StartBox(int box, int boxType);
     void StartInputBox(int box);
     void StartInput(int input);
     void TakeInput();

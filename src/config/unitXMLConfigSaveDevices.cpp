@@ -214,13 +214,18 @@ void TXMLConfigSaveMachine::EndSensorTerminal() {
         StartInputBox(1);
 }
 
-void TXMLConfigSaveMachine::StartInputBox(int box) {
+void TXMLConfigSaveMachine::StartBox(int box, int boxType) {
+    const bool input = boxType == kInputBoxType;
     m_box = box;
-    Status("Input Box", box);
-    m_boxNode = m_root.append_child("INPUT_BOX");
+    Status(input ? "Input Box" : "Output Box", box);
+    m_boxNode = m_root.append_child(input ? "INPUT_BOX" : "OUTPUT_BOX");
     AppendLeaf(m_boxNode, "NUMBER", FormatInteger(box));
     m_current = m_boxNode.append_child("SERIALNO");
-    Unit().ReadIOBoxSerialNo(box, kInputBoxType);
+    Unit().ReadIOBoxSerialNo(box, boxType);
+}
+
+void TXMLConfigSaveMachine::StartInputBox(int box) {
+    StartBox(box, kInputBoxType);
 }
 
 void TXMLConfigSaveMachine::StartInput(int input) {
@@ -261,12 +266,7 @@ void TXMLConfigSaveMachine::TakeInput() {
 }
 
 void TXMLConfigSaveMachine::StartOutputBox(int box) {
-    m_box = box;
-    Status("Output Box", box);
-    m_boxNode = m_root.append_child("OUTPUT_BOX");
-    AppendLeaf(m_boxNode, "NUMBER", FormatInteger(box));
-    m_current = m_boxNode.append_child("SERIALNO");
-    Unit().ReadIOBoxSerialNo(box, kOutputBoxType);
+    StartBox(box, kOutputBoxType);
 }
 
 void TXMLConfigSaveMachine::StartEvent(int event) {
