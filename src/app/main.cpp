@@ -107,6 +107,12 @@ int main(int argc, char* argv[]) {
     TdtmdlLanguage languageModule;
     TfrmTamoServiceprotoLanguage::Instance();
 
+    // Only the start-up window ends the program. While a connection lasts it is hidden, and the main
+    // window and the dialogs over it are transient windows; a message box without a parent (shown
+    // while another program had the focus) would otherwise end the program, connection and unsaved
+    // changes with it, when it is closed.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(&startup, &TfrmTamoSetupInit::Closed, &app, &QCoreApplication::quit);
     startup.show();
     if (QCoreApplication::arguments().contains(kQuitWhenShownSwitch))
         QuitWhenShown(startup);

@@ -1,5 +1,6 @@
 #include "FormTamoSetupInit.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLoggingCategory>
@@ -211,6 +212,12 @@ TLinkFrame* TfrmTamoSetupInit::Frame(int tab) const {
 
 QString TfrmTamoSetupInit::DescriptionText() const {
     return Text(QLatin1String(kTabs[m_activeTab].DescriptionKey));
+}
+
+void TfrmTamoSetupInit::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        emit Closed();
 }
 
 void TfrmTamoSetupInit::showEvent(QShowEvent* event) {

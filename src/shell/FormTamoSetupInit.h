@@ -68,8 +68,13 @@ public:
     // been closed again.
     void OnConnected(TTamoServiceProtokoll* protocol);
 
+signals:
+    // The user has closed this window: the program ends.
+    void Closed();
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

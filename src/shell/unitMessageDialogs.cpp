@@ -30,8 +30,12 @@ QMessageBox::StandardButton Run(const QString& text, QMessageBox::Icon kind,
     QString plain = text;
     plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 
-    QPointer<QMessageBox> box =
-        new QMessageBox(kind, kApplicationTitle, plain, buttons, QApplication::activeWindow());
+    // Over the window the user works in; when another program has the focus, over the modal window
+    // of this one, so that the box stays with it.
+    QWidget* parent = QApplication::activeWindow();
+    if (!parent)
+        parent = QApplication::activeModalWidget();
+    QPointer<QMessageBox> box = new QMessageBox(kind, kApplicationTitle, plain, buttons, parent);
     box->setTextFormat(Qt::PlainText);
     box->setWindowModality(Qt::ApplicationModal);
     if (stayOnTop)

@@ -265,6 +265,8 @@ private slots:
             mainWindow.close();
         });
         poll->start(10);
+        // Only the user's closing of this window ends the program, not its hiding for a connection.
+        QSignalSpy closed(&window, &TfrmTamoSetupInit::Closed);
         Control<QPushButton>(&window, "btnConnect")->click();
 
         QVERIFY(startupHidden);
@@ -277,6 +279,9 @@ private slots:
         QCOMPARE(tabs->currentIndex(), int(TfrmTamoSetupInit::TabSimulation));
         QVERIFY(ButtonsEnabled(&window));
         QVERIFY(m_boxes.isEmpty());
+        QCOMPARE(closed.count(), 0);
+        window.close();
+        QCOMPARE(closed.count(), 1);
         delete poll;
     }
 

@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QDialog>
 #include <QLabel>
 #include <QProgressBar>
 #include <QtTest>
@@ -108,6 +109,26 @@ private slots:
         });
         QCOMPARE(ShowMessageDialog("Lost", QMessageBox::Warning, QMessageBox::Retry | QMessageBox::Cancel),
                  QMessageBox::Retry);
+    }
+
+    // A message while another program has the focus (no active window of this one) belongs to the
+    // modal window up at that moment: a box without a parent is a window of its own, and closing
+    // it while the start-up window is hidden would be taken for closing the program's last window.
+    void boxWithoutFocusBelongsToTheModalWindow() {
+        QDialog connection;
+        QWidget* parent = nullptr;
+        SetMessageBoxHook([&](QMessageBox& box) -> std::optional<QMessageBox::StandardButton> {
+            parent = box.parentWidget();
+            return QMessageBox::Ok;
+        });
+        QTimer::singleShot(0, &connection, [&connection] {
+            QApplication::setActiveWindow(nullptr);
+            QVERIFY(!QApplication::activeWindow());
+            ShowPlainMessage("The unit refused a value.");
+            connection.accept();
+        });
+        connection.exec();
+        QCOMPARE(parent, &connection);
     }
 
     // Below one step the dialog ends at its first tick.

@@ -14,6 +14,7 @@
 #include <QValidator>
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "FormFreieProdQualitaet.h"
 #include "FormMudLayerSupp.h"
@@ -235,9 +236,10 @@ void TfrmMesswertgeber::RetranslateComposedTexts() {
     // As wide as the longest probe type it can show in this language.
     const QFontMetrics metrics = pbedtStickType->fontMetrics();
     int widest = metrics.horizontalAdvance(Text("undef. Typ") + QStringLiteral(" 999"));
-    for (const char* key : kStickTypes) widest = std::max(widest, metrics.horizontalAdvance(Text(key)));
-    for (const char* key : kPressureSensorTypes)
-        widest = std::max(widest, metrics.horizontalAdvance(Text(key)));
+    // The first entry of each list stands for "no type" and has no text.
+    for (const auto& keys : {kStickTypes, kPressureSensorTypes})
+        for (const char* key : std::span(keys).subspan(1))
+            widest = std::max(widest, metrics.horizontalAdvance(Text(key)));
     pbedtStickType->setMinimumWidth(widest + kTextFieldPadding);
     FillProductList();
     FillDataSourceList();
