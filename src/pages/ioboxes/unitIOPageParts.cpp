@@ -36,7 +36,14 @@ void SetupGrid(QTableWidget* grid, int rows) {
     grid->verticalHeader()->setVisible(false);
     // A description runs over several lines; a row is never lower than the page's row height.
     grid->verticalHeader()->setMinimumSectionSize(kRowHeight);
-    grid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Each row is fitted when its text changes, and all when the description column changes its
+    // width: fitting every row on every change made a read of 64 events lay out 64 x 64 rows.
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionResized, grid,
+                     [grid](int column, int, int) {
+                         if (column == kColumns - 1)
+                             grid->resizeRowsToContents();
+                     });
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->horizontalHeader()->setSectionResizeMode(kColumns - 1, QHeaderView::Stretch);
@@ -48,7 +55,11 @@ void ShowGridRow(QTableWidget* grid, int row, int number, bool marked, bool acti
     Cell(grid, row, 0)->setText(QString::number(number) + (marked ? QStringLiteral(" *") : QString()));
     QTableWidgetItem* activeCell = Cell(grid, row, 1);
     activeCell->setCheckState(active ? Qt::Checked : Qt::Unchecked);
-    Cell(grid, row, 2)->setText(description);
+    QTableWidgetItem* descriptionCell = Cell(grid, row, 2);
+    if (descriptionCell->text() != description) {
+        descriptionCell->setText(description);
+        grid->resizeRowToContents(row);
+    }
 }
 
 void FitGridColumns(QTableWidget* grid, int numberWidth, int activeWidth) {
