@@ -98,7 +98,19 @@ void TfrmInputBox::SetFirmwareVersion(double version) {
 }
 
 void TfrmInputBox::SetBoxNumber(int box) {
-    m_box = std::clamp(box, 1, kIOBoxCount);
+    box = std::clamp(box, 1, kIOBoxCount);
+    if (box != m_box) {
+        // Nothing of the box shown before may stand under the new number, not even after its read
+        // failed.
+        m_box = box;
+        m_shownBox = 0;
+        pbnedtSerienNr->clear();
+        for (int input = 1; input <= kInputCount; ++input) {
+            m_rowRead[size_t(input)] = false;
+            m_marked[size_t(input)] = false;
+            ShowRow(input);
+        }
+    }
     const QSignalBlocker blocker(pbspnedtInputBoxNr);
     pbspnedtInputBoxNr->setValue(m_box);
     UpdateControls();

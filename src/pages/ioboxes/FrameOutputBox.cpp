@@ -106,7 +106,19 @@ void TfrmOutputBox::SetFirmwareVersion(double version) {
 }
 
 void TfrmOutputBox::SetBoxNumber(int box) {
-    m_box = std::clamp(box, 1, kIOBoxCount);
+    box = std::clamp(box, 1, kIOBoxCount);
+    if (box != m_box) {
+        // Nothing of the box shown before may stand under the new number, not even after its read
+        // failed.
+        m_box = box;
+        m_shownBox = 0;
+        pbnedtSerienNr->clear();
+        pbnedtTimeOut->clear();
+        for (QComboBox* list : {cmbxReactionOnTimeOut, cmbxWorkMode, cmbxRelayDelay}) {
+            const QSignalBlocker blocker(list);
+            list->setCurrentIndex(-1);
+        }
+    }
     const QSignalBlocker blocker(pbspnedtOutputBoxNr);
     pbspnedtOutputBoxNr->setValue(m_box);
     UpdateControls();

@@ -57,6 +57,11 @@ bool TfrmOutputEvents::Editable() const {
 
 void TfrmOutputEvents::CycleStateChanged() {
     advstrgrdEventConfig->setEnabled(FirmwareAtLeast(m_firmwareVersion, FirmwareGate::IOBoxes));
+    // A cycle that failed or was left does not leave its count behind.
+    if (Idle() && m_progressShown) {
+        stctxtTableStatus->clear();
+        m_progressShown = false;
+    }
 }
 
 QString TfrmOutputEvents::NothingReadText() const {
@@ -108,6 +113,7 @@ void TfrmOutputEvents::ShowRow(int event) {
 }
 
 void TfrmOutputEvents::ShowProgress(const char* key) {
+    m_progressShown = true;
     stctxtTableStatus->setText(Text(key) + QLatin1Char(' ') + QString::number(m_index) + QLatin1Char('/') +
                                QString::number(kEventCount));
 }

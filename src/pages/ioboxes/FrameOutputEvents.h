@@ -77,6 +77,8 @@ private:
     std::array<bool, kEventCount + 1> m_marked{};
     std::array<bool, kEventCount + 1> m_rowRead{};
     int m_index = 1;
+    // The status line shows the count of a running cycle.
+    bool m_progressShown = false;
     QList<int> m_leftOut;
 };
 

@@ -176,8 +176,11 @@ private slots:
             QVERIFY(f.Read());
             QCOMPARE(f.errors.size(), 1);
         }
-        if (fault == "box changed")
+        if (fault == "box changed") {
             f.page.SetBoxNumber(2);
+            QVERIFY(f.Cell("advstrgrdInputConfig", 0, 2).isEmpty());
+            QVERIFY(f.Find<QLineEdit>("pbnedtSerienNr")->text().isEmpty());
+        }
         f.unit.Lines.clear();
         QVERIFY(f.Write());
         QCOMPARE(f.local.size(), 1);
@@ -292,6 +295,23 @@ private slots:
         QCOMPARE(g.unit.Lines, Lines{});
     }
 
+    // The values of box 1 do not stand under box 2, and are not written to it.
+    void outputBoxAnotherBoxShown() {
+        TOutputPage f(4.26);
+        QVERIFY(f.ReadFresh());
+        f.page.SetBoxNumber(2);
+        QVERIFY(f.Find<QLineEdit>("pbnedtTimeOut")->text().isEmpty());
+        QCOMPARE(f.Find<QComboBox>("cmbxWorkMode")->currentIndex(), -1);
+        QVERIFY(!f.Find("pbnedtSerienNr")->isEnabled());
+        QVERIFY(f.Write());
+        QCOMPARE(f.local.size(), 1);
+        QCOMPARE(f.unit.Lines, Lines{});
+        QVERIFY(f.Read());
+        QCOMPARE(f.unit.Lines, (Lines{"RT 2FO", "RT 2TO", "RT 2OO"}));
+        QCOMPARE(f.Find<QLineEdit>("pbnedtTimeOut")->text(), "30");
+        QVERIFY(f.Find("pbnedtSerienNr")->isEnabled());
+    }
+
     // 64 events are read, each once; the status line counts them and is cleared at the end.
     void eventsRead() {
         TEventsPage f(4.05);
@@ -345,6 +365,18 @@ private slots:
         QVERIFY(f.unit.Lines.contains("PEV  2=  0=    0=    0=  0=  2"));
         QCOMPARE(f.unit.Lines.count(), 2 * 62);
         QCOMPARE(f.Cell("advstrgrdEventConfig", 1, 0), "2");
+
+        // A read that fails leaves no count in the status line, and nothing to write.
+        f.unit.ErrorFor(EventLine(17), 1);
+        f.errors.clear();
+        f.local.clear();
+        QVERIFY(f.Read());
+        QCOMPARE(f.errors.size(), 1);
+        QVERIFY(f.Find<QLabel>("stctxtTableStatus")->text().isEmpty());
+        f.unit.Lines.clear();
+        QVERIFY(f.Write());
+        QCOMPARE(f.local.size(), 1);
+        QCOMPARE(f.unit.Lines, Lines{});
     }
 
     // The dialog of one event: a new source type clears terminals, triggers, box and outputs.
