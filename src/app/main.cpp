@@ -9,9 +9,12 @@
 #include "FormTamoSetupInit.h"
 #include "FrameAktuelleMesswerte.h"
 #include "FrameDatumUhrzeit.h"
+#include "FrameInputBox.h"
 #include "FrameMessauswertung.h"
 #include "FrameMesswertgeber.h"
 #include "FrameModemConnection.h"
+#include "FrameOutputBox.h"
+#include "FrameOutputEvents.h"
 #include "FramePeiltabellen.h"
 #include "FrameSerialConnection.h"
 #include "FrameSimDevice.h"
@@ -83,6 +86,9 @@ int main(int argc, char* argv[]) {
     auto* probes = new TfrmMesswertgeber;
     mainWindow.RegisterPage(TfrmTamoSetup::PageMesswertgeber, probes, new TfrmTanknummer);
     mainWindow.RegisterPage(TfrmTamoSetup::PagePeiltabellen, new TfrmPeiltab, new TfrmTanknummer);
+    mainWindow.RegisterPage(TfrmTamoSetup::PageInputBox, new TfrmInputBox);
+    mainWindow.RegisterPage(TfrmTamoSetup::PageOutputBox, new TfrmOutputBox);
+    mainWindow.RegisterPage(TfrmTamoSetup::PageOutputEvents, new TfrmOutputEvents);
     startup.SetMainWindow(&mainWindow);
     TfrmPassword passwordDialog(&mainWindow);
     controlUnit->OpenPassword = [&passwordDialog](TTamoServiceProtokoll* protocol, double firmwareVersion) {

@@ -24,6 +24,8 @@
 #include "FormDichteAlarmKonfig.h"
 #include "FormDichteAlarmTest.h"
 #include "FormEditComSettings.h"
+#include "FormEditInputBoxConfig.h"
+#include "FormEditOutputEventConfig.h"
 #include "FormEnvmentAlarmTest.h"
 #include "FormFreieProdQualitaet.h"
 #include "FormInputTankNum.h"
@@ -38,9 +40,12 @@
 #include "FormXMLConfigSave.h"
 #include "FrameAktuelleMesswerte.h"
 #include "FrameDatumUhrzeit.h"
+#include "FrameInputBox.h"
 #include "FrameMessauswertung.h"
 #include "FrameMesswertgeber.h"
 #include "FrameModemConnection.h"
+#include "FrameOutputBox.h"
+#include "FrameOutputEvents.h"
 #include "FramePeiltabellen.h"
 #include "FrameSerialConnection.h"
 #include "FrameSimDevice.h"
@@ -245,6 +250,9 @@ struct TProgram {
         mainWindow.RegisterPage(TfrmTamoSetup::PageDatumUhrzeit, new TfrmDatumUhrzeit);
         mainWindow.RegisterPage(TfrmTamoSetup::PageMesswertgeber, probes, new TfrmTanknummer);
         mainWindow.RegisterPage(TfrmTamoSetup::PagePeiltabellen, new TfrmPeiltab, new TfrmTanknummer);
+        mainWindow.RegisterPage(TfrmTamoSetup::PageInputBox, new TfrmInputBox);
+        mainWindow.RegisterPage(TfrmTamoSetup::PageOutputBox, new TfrmOutputBox);
+        mainWindow.RegisterPage(TfrmTamoSetup::PageOutputEvents, new TfrmOutputEvents);
         mainWindow.SetFirmwareVersion(kFirmware);
         controlUnit->OpenPassword = [](TTamoServiceProtokoll*, double) {};
         controlUnit->OpenProbeSearch = [](TTamoServiceProtokoll*, double) {};
@@ -414,7 +422,10 @@ std::vector<TWindowState> WindowStates() {
     const std::pair<int, const char*> pages[] = {{TfrmTamoSetup::PageMessauswertung, "control unit"},
                                                  {TfrmTamoSetup::PageDatumUhrzeit, "date and time"},
                                                  {TfrmTamoSetup::PageMesswertgeber, "probes"},
-                                                 {TfrmTamoSetup::PagePeiltabellen, "tank tables"}};
+                                                 {TfrmTamoSetup::PagePeiltabellen, "tank tables"},
+                                                 {TfrmTamoSetup::PageInputBox, "input box"},
+                                                 {TfrmTamoSetup::PageOutputBox, "output box"},
+                                                 {TfrmTamoSetup::PageOutputEvents, "output events"}};
     for (const auto& [index, name] : pages)
         states.push_back({"main window", QString("%1 page").arg(name),
                           [index](TProgram& p) { return p.ShowPage(index, &p.sim); }});
@@ -432,6 +443,20 @@ std::vector<TWindowState> WindowStates() {
                       }});
     states.push_back({"mud-layer dialog", "", [](TProgram& p) -> QWidget* {
                           p.fresh = std::make_unique<TfrmSetMudLayerSupp>(&p.sim, kTank, 0);
+                          p.fresh->show();
+                          return p.fresh.get();
+                      }});
+    // The dialogs with the most the lists hold: an input and an event whose source type offers the
+    // most triggers.
+    states.push_back({"input dialog", "", [](TProgram& p) -> QWidget* {
+                          p.fresh = std::make_unique<TfrmEditInputBoxConfig>(
+                              8, 8, TInputConfig{5, 0xFFFF, 15, 1}, kFirmware);
+                          p.fresh->show();
+                          return p.fresh.get();
+                      }});
+    states.push_back({"event dialog", "", [](TProgram& p) -> QWidget* {
+                          p.fresh = std::make_unique<TfrmEditOutputEventConfig>(
+                              64, TEventConfig{1, 1, 0xFFFF, 16369, 8, 255}, kFirmware);
                           p.fresh->show();
                           return p.fresh.get();
                       }});

@@ -113,6 +113,44 @@ QList<TTriggerWord> Written(std::span<const TTriggerWord> triggers, double firmw
     return written;
 }
 
+int MaskOf(const QList<TTriggerWord>& triggers) {
+    int mask = 0;
+    for (const TTriggerWord& trigger : triggers) mask |= trigger.Bit;
+    return mask;
+}
+
+constexpr int kMaxSourceDevices = 65535;
+constexpr int kMaxTriggers = 16383;
+constexpr int kMaxTargetOutput = 255;
+constexpr int kTerminalBits = 16;
+constexpr int kOutputBits = 8;
+
+QString SourceTypeText(int sourceType, const TDescriptionTexts& texts) {
+    if (sourceType < 0 || sourceType >= kSourceTypeCount)
+        return texts.Error;
+    return texts.Protocol(SourceTypeKey(sourceType));
+}
+
+QString JoinedNumbers(const QList<int>& numbers, const QString& separator, const QString& none) {
+    if (numbers.isEmpty())
+        return none;
+    QStringList parts;
+    for (int number : numbers) parts << QString::number(number);
+    return parts.join(separator);
+}
+
+// The texts of the triggers set in `mask`, in the order the list offers them.
+QString TriggerTexts(const QList<TTriggerWord>& offered, int mask, int sourceType, bool event,
+                     const TDescriptionTexts& texts) {
+    QStringList parts;
+    for (const TTriggerWord& trigger : offered) {
+        if (mask & trigger.Bit)
+            parts << texts.Protocol(event ? EventTriggerKey(sourceType, trigger.Bit)
+                                          : InputTriggerKey(sourceType, trigger.Bit));
+    }
+    return parts.isEmpty() ? texts.None : parts.join(QStringLiteral(", "));
+}
+
 int BitOf(std::span<const TTriggerWord> triggers, const QString& word) {
     for (const TTriggerWord& trigger : triggers) {
         if (word == QLatin1String(trigger.Word))
@@ -151,6 +189,120 @@ int InputTriggerBit(int sourceType, const QString& word) {
 
 int EventTriggerBit(int sourceType, const QString& word) {
     return BitOf(EventTriggers(sourceType), word);
+}
+
+int AllowedInputTriggerMask(int sourceType, double firmware) {
+    return MaskOf(WrittenInputTriggers(sourceType, firmware));
+}
+
+int AllowedEventTriggerMask(int sourceType, double firmware) {
+    return MaskOf(WrittenEventTriggers(sourceType, firmware));
+}
+
+QString SourceTypeKey(int sourceType) {
+    return QStringLiteral("SRC_TYPE_%1").arg(sourceType);
+}
+
+QString InputTriggerKey(int sourceType, int bit) {
+    return QStringLiteral("INP_TRG_%1_%2").arg(sourceType).arg(bit);
+}
+
+QString EventTriggerKey(int sourceType, int bit) {
+    return QStringLiteral("OUTP_TRG_%1_%2").arg(sourceType).arg(bit);
+}
+
+QList<int> InputSourceTypesOffered() {
+    return {kSourceDeactivated, 5, 6, 7, 8, kSourceOilSeparator};
+}
+
+QList<int> NumbersOfMask(int mask, int count) {
+    QList<int> numbers;
+    for (int number = 1; number <= count; ++number) {
+        if (mask & (1 << (number - 1)))
+            numbers << number;
+    }
+    return numbers;
+}
+
+bool InputConfigWritable(const TInputConfig& config) {
+    return config.SourceType >= 0 && config.SourceType < kSourceTypeCount && config.SourceDevices >= 0 &&
+           config.SourceDevices <= kMaxSourceDevices && config.Triggers >= 0 &&
+           config.Triggers <= kMaxTriggers &&
+           (config.ActiveCondition == kActiveClosed || config.ActiveCondition == kActiveOpen);
+}
+
+bool EventConfigWritable(const TEventConfig& config) {
+    return config.SourceType >= 0 && config.SourceType < kSourceTypeCount && config.SourceDevices >= 0 &&
+           config.SourceDevices <= kMaxSourceDevices && config.Triggers >= 0 &&
+           config.Triggers <= kMaxTriggers && config.TargetBox >= 0 && config.TargetBox <= kIOBoxCount &&
+           config.TargetOutput >= 0 && config.TargetOutput <= kMaxTargetOutput;
+}
+
+QString InputDescription(const TInputConfig& config, double firmware, const TDescriptionTexts& texts) {
+    const int type = config.SourceType;
+    if (type == kSourceDeactivated)
+        return SourceTypeText(type, texts) + QStringLiteral(". ") + texts.ClickHere;
+    const QString lineBreak = QStringLiteral("\n");
+    QString text = SourceTypeText(type, texts) + QStringLiteral("; ");
+    text += type == kSourceOutputBox ? texts.OutputBoxNo : lineBreak + texts.TerminalNo;
+    text += QLatin1Char(' ') + JoinedNumbers(NumbersOfMask(config.SourceDevices, kTerminalBits),
+                                             QStringLiteral(","), texts.None);
+    const QList<TTriggerWord> offered = WrittenInputTriggers(type, firmware);
+    text += QStringLiteral("; ") + lineBreak + texts.Trigger + QStringLiteral(": ") +
+            TriggerTexts(offered, config.Triggers & MaskOf(offered), type, false, texts);
+    text += QStringLiteral("; ") + lineBreak;
+    if (config.ActiveCondition == kActiveOpen)
+        text += texts.InputOpen;
+    else if (config.ActiveCondition == kActiveClosed)
+        text += texts.InputClosed;
+    else
+        text += texts.Error;
+    return text;
+}
+
+QString EventDescription(const TEventConfig& config, double firmware, const TDescriptionTexts& texts) {
+    const int type = config.SourceType;
+    if (type == kSourceDeactivated)
+        return SourceTypeText(type, texts) + QStringLiteral(". ") + texts.ClickHere;
+    const QString next = QStringLiteral(";\n");
+    const QString colon = QStringLiteral(": ");
+    QString text = type == kSourceOutputBox ? QString() : SourceTypeText(type, texts);
+    text +=
+        next + texts.TerminalNo + colon +
+        JoinedNumbers(NumbersOfMask(config.SourceDevices, kTerminalBits), QStringLiteral(","), texts.None);
+    const QList<TTriggerWord> offered = WrittenEventTriggers(type, firmware);
+    text += next + texts.Trigger + colon +
+            TriggerTexts(offered, config.Triggers & MaskOf(offered), type, true, texts);
+    text += next + texts.OutputBoxNo + colon;
+    if (config.TargetBox == 0)
+        text += texts.None;
+    else if (config.TargetBox >= 1 && config.TargetBox <= kIOBoxCount)
+        text += QString::number(config.TargetBox);
+    else
+        text += texts.Error;
+    text += next + texts.Relays + colon +
+            JoinedNumbers(NumbersOfMask(config.TargetOutput, kOutputBits), QStringLiteral(", "), texts.None);
+    return text;
+}
+
+int IOBoxSerialDigits(double firmware) {
+    return FirmwareAtLeast(firmware, FirmwareGate::NarrowLimits) ? 7 : 6;
+}
+
+int MaxIOBoxSerialNo(double firmware) {
+    // Below 4.07 the unit takes nine digits, and a number read is written back whole.
+    return FirmwareAtLeast(firmware, FirmwareGate::NarrowLimits) ? 1999999 : 999999999;
+}
+
+int ComposeOptions(int reference, bool outputActiveAfterTimeOut, bool failsafe, bool relayDelay) {
+    int options = reference & ~(kOptionAlarmAfterTimeOut | kOptionFailsafe | kOptionRelayDelay);
+    if (outputActiveAfterTimeOut)
+        options |= kOptionAlarmAfterTimeOut;
+    if (failsafe)
+        options |= kOptionFailsafe;
+    if (relayDelay)
+        options |= kOptionRelayDelay;
+    return options & 0xFFFF;
 }
 
 QString ActiveConditionWord(int condition) {
