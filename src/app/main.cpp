@@ -9,6 +9,7 @@
 #include "FormTamoSetupInit.h"
 #include "FrameAktuelleMesswerte.h"
 #include "FrameDatumUhrzeit.h"
+#include "FrameLoadSave.h"
 #include "FrameMessauswertung.h"
 #include "FrameMesswertgeber.h"
 #include "FrameModemConnection.h"
@@ -83,6 +84,7 @@ int main(int argc, char* argv[]) {
     auto* probes = new TfrmMesswertgeber;
     mainWindow.RegisterPage(TfrmTamoSetup::PageMesswertgeber, probes, new TfrmTanknummer);
     mainWindow.RegisterPage(TfrmTamoSetup::PagePeiltabellen, new TfrmPeiltab, new TfrmTanknummer);
+    mainWindow.RegisterPage(TfrmTamoSetup::PageLoadSave, new TfrmLoadSave);
     startup.SetMainWindow(&mainWindow);
     TfrmPassword passwordDialog(&mainWindow);
     controlUnit->OpenPassword = [&passwordDialog](TTamoServiceProtokoll* protocol, double firmwareVersion) {

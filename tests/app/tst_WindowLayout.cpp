@@ -27,8 +27,10 @@
 #include "FormTamoSetup.h"
 #include "FormTamoSetupInit.h"
 #include "FormWaitTime.h"
+#include "FormXMLConfigLoad.h"
 #include "FrameAktuelleMesswerte.h"
 #include "FrameDatumUhrzeit.h"
+#include "FrameLoadSave.h"
 #include "FrameMessauswertung.h"
 #include "FrameMesswertgeber.h"
 #include "FrameModemConnection.h"
@@ -233,6 +235,7 @@ struct TProgram {
         mainWindow.RegisterPage(TfrmTamoSetup::PageDatumUhrzeit, new TfrmDatumUhrzeit);
         mainWindow.RegisterPage(TfrmTamoSetup::PageMesswertgeber, probes, new TfrmTanknummer);
         mainWindow.RegisterPage(TfrmTamoSetup::PagePeiltabellen, new TfrmPeiltab, new TfrmTanknummer);
+        mainWindow.RegisterPage(TfrmTamoSetup::PageLoadSave, new TfrmLoadSave);
         mainWindow.SetFirmwareVersion(kFirmware);
         controlUnit->OpenPassword = [](TTamoServiceProtokoll*, double) {};
         controlUnit->OpenProbeSearch = [](TTamoServiceProtokoll*, double) {};
@@ -391,7 +394,8 @@ std::vector<TWindowState> WindowStates() {
     const std::pair<int, const char*> pages[] = {{TfrmTamoSetup::PageMessauswertung, "control unit"},
                                                  {TfrmTamoSetup::PageDatumUhrzeit, "date and time"},
                                                  {TfrmTamoSetup::PageMesswertgeber, "probes"},
-                                                 {TfrmTamoSetup::PagePeiltabellen, "tank tables"}};
+                                                 {TfrmTamoSetup::PagePeiltabellen, "tank tables"},
+                                                 {TfrmTamoSetup::PageLoadSave, "save and load"}};
     for (const auto& [index, name] : pages)
         states.push_back({"main window", QString("%1 page").arg(name),
                           [index](TProgram& p) { return p.ShowPage(index, &p.sim); }});
@@ -409,6 +413,12 @@ std::vector<TWindowState> WindowStates() {
                       }});
     states.push_back({"mud-layer dialog", "", [](TProgram& p) -> QWidget* {
                           p.fresh = std::make_unique<TfrmSetMudLayerSupp>(&p.sim, kTank, 0);
+                          p.fresh->show();
+                          return p.fresh.get();
+                      }});
+    // Shown without a file, so that nothing is opened.
+    states.push_back({"load dialog", "", [](TProgram& p) -> QWidget* {
+                          p.fresh = std::make_unique<TfrmXMLConfigLoad>();
                           p.fresh->show();
                           return p.fresh.get();
                       }});

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "FormWaitTime.h"
+#include "TamoException.h"
 #include "unitMessageDialogs.h"
 #include "unitWindowTranslation.h"
 
