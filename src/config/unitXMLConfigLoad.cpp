@@ -253,8 +253,7 @@ void TXMLConfigLoadMachine::HandleFailure(int code, const QString& commandName) 
     }
     ++m_summary.Refused;
     if (code == ResultCode::InvalidTankTableSize) {
-        Message(Text("Die Peiltabelle von Tank Nr.") + QLatin1Char(' ') + QString::number(m_terminal) +
-                QLatin1Char(' ') + Text("enthält weniger als 10 oder mehr als 128 Werte."));
+        Message(Text("Tank table size refused").arg(m_terminal));
     } else {
         Message(TXMLConfigSaveMachine::Text("Fehler Nr.") + QLatin1Char(' ') + QString::number(code) +
                 QStringLiteral(" (") + TTamoServiceProtokoll::GetProtocolErrorText(code) +
