@@ -1,7 +1,8 @@
 // Configuration files: building and writing, and reading and checking, the largest document (16
 // level probe terminals with 2200 points each and every I/O record); the legacy import of a file of
 // that size; and a whole save against the simulated unit on a pseudo-terminal paced at 9600 baud,
-// compared with the time the wire itself needs for the bytes exchanged.
+// compared with the time the wire itself needs for the bytes exchanged; and the load of that file
+// into the same unit on the same link, compared in the same way.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 #include "SimLinkServer.h"
 #include "SimPresets.h"
 #include "unitImportTmcFile.h"
+#include "unitXMLConfigLoad.h"
 #include "unitXMLConfigSave.h"
 #include "unitXMLTools.h"
 #include "unitXMLValidateSetup.h"
@@ -214,6 +216,102 @@ void BM_Save426At9600(benchmark::State& state) {
     RunSave(state, 4.26, 9600);
 }
 BENCHMARK(BM_Save426At9600)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+struct TQuietLoadHost : TXMLConfigLoadHost {
+    std::optional<bool> Ended;
+    QStringList Messages;
+    void LoadStepped() override {}
+    void LoadRestarted() override {}
+    void LoadStatus(const QString&) override {}
+    void ShowLoadMessage(const QString& text) override { Messages << text; }
+    bool AskRetryAfterTimeOut(const QString& text) override {
+        Messages << text;
+        return false;
+    }
+    void WaitForReset() override {}
+    void LoadEnded(bool completed, const QString&) override { Ended = completed; }
+};
+
+// The demonstration unit's configuration saved, then loaded into the same unit again and again; the
+// unit answers at once, so what remains is the wire and the program.
+void RunLoad(benchmark::State& state, double firmware, int baud) {
+    QTemporaryDir dir;
+    TSimServerSettings settings;
+    settings.Baud = baud;
+    settings.LogPath = dir.filePath("link.jsonl");
+    TSimLinkServer server(new TPtySimListener, settings);
+    server.Unit().SetSoftwareVersion(firmware);
+    bool presetDone = false;
+    SimPresets::Apply(server.Unit(), SimPresets::kDemo, [&] { presetDone = true; });
+    RunUntil([&] { return presetDone; }, kSaveWaitMs);
+    server.LineServer().SetReactionMs(0);
+    QString error;
+    if (!server.Start(error)) {
+        state.SkipWithError("cannot open a pseudo-terminal");
+        return;
+    }
+    QSerialPort serial(server.Address());
+    if (!serial.open(QIODevice::ReadWrite)) {
+        state.SkipWithError("cannot open the pseudo-terminal's slave side");
+        return;
+    }
+    TIODevicePort port(&serial);
+    TTamoServiceProtokoll engine;
+    engine.SetPort(&port);
+
+    const QString fileName = dir.filePath("unit.xtm");
+    {
+        TQuietHost host;
+        TXMLConfigSaveMachine machine(host);
+        machine.Start(fileName, &engine, firmware);
+        RunUntil([&] { return host.Ended.has_value(); }, kSaveWaitMs);
+        if (host.Ended != std::optional<bool>(true)) {
+            state.SkipWithError(qPrintable("the save failed: " + host.Failure));
+            return;
+        }
+    }
+
+    double totalS = 0.0;
+    qint64 bytes = 0;
+    int written = 0;
+    for (auto _ : state) {
+        QFile::resize(settings.LogPath, 0);
+        pugi::xml_document doc;
+        TXMLConfigLoadMachine::OpenDocument(fileName, firmware, doc);
+        TQuietLoadHost host;
+        TXMLConfigLoadMachine machine(host);
+        QElapsedTimer clock;
+        clock.start();
+        machine.Start(std::move(doc), &engine, firmware);
+        RunUntil([&] { return host.Ended.has_value(); }, kSaveWaitMs);
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        if (host.Ended != std::optional<bool>(true) || !host.Messages.isEmpty()) {
+            state.SkipWithError(qPrintable("the load failed: " + host.Messages.join(" / ")));
+            return;
+        }
+        state.SetIterationTime(seconds);
+        totalS += seconds;
+        bytes = WireBytes(settings.LogPath);
+        written = machine.Summary().Written;
+    }
+    state.counters["bytes"] = double(bytes);
+    state.counters["written"] = double(written);
+    if (baud > 0) {
+        const double boundS = double(bytes) * 10.0 / baud;
+        state.counters["wire_bound_s"] = boundS;
+        state.counters["ratio"] = totalS / (boundS * double(state.iterations()));
+    }
+}
+
+void BM_Load426At9600(benchmark::State& state) {
+    RunLoad(state, 4.26, 9600);
+}
+BENCHMARK(BM_Load426At9600)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Load310At9600(benchmark::State& state) {
+    RunLoad(state, 3.10, 9600);
+}
+BENCHMARK(BM_Load310At9600)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

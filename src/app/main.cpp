@@ -10,6 +10,7 @@
 #include "FrameAktuelleMesswerte.h"
 #include "FrameDatumUhrzeit.h"
 #include "FrameInputBox.h"
+#include "FrameLoadSave.h"
 #include "FrameMessauswertung.h"
 #include "FrameMesswertgeber.h"
 #include "FrameModemConnection.h"
@@ -89,6 +90,7 @@ int main(int argc, char* argv[]) {
     mainWindow.RegisterPage(TfrmTamoSetup::PageInputBox, new TfrmInputBox);
     mainWindow.RegisterPage(TfrmTamoSetup::PageOutputBox, new TfrmOutputBox);
     mainWindow.RegisterPage(TfrmTamoSetup::PageOutputEvents, new TfrmOutputEvents);
+    mainWindow.RegisterPage(TfrmTamoSetup::PageLoadSave, new TfrmLoadSave);
     startup.SetMainWindow(&mainWindow);
     TfrmPassword passwordDialog(&mainWindow);
     controlUnit->OpenPassword = [&passwordDialog](TTamoServiceProtokoll* protocol, double firmwareVersion) {

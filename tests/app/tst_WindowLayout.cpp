@@ -37,10 +37,12 @@
 #include "FormTamoSetup.h"
 #include "FormTamoSetupInit.h"
 #include "FormWaitTime.h"
+#include "FormXMLConfigLoad.h"
 #include "FormXMLConfigSave.h"
 #include "FrameAktuelleMesswerte.h"
 #include "FrameDatumUhrzeit.h"
 #include "FrameInputBox.h"
+#include "FrameLoadSave.h"
 #include "FrameMessauswertung.h"
 #include "FrameMesswertgeber.h"
 #include "FrameModemConnection.h"
@@ -253,6 +255,7 @@ struct TProgram {
         mainWindow.RegisterPage(TfrmTamoSetup::PageInputBox, new TfrmInputBox);
         mainWindow.RegisterPage(TfrmTamoSetup::PageOutputBox, new TfrmOutputBox);
         mainWindow.RegisterPage(TfrmTamoSetup::PageOutputEvents, new TfrmOutputEvents);
+        mainWindow.RegisterPage(TfrmTamoSetup::PageLoadSave, new TfrmLoadSave);
         mainWindow.SetFirmwareVersion(kFirmware);
         controlUnit->OpenPassword = [](TTamoServiceProtokoll*, double) {};
         controlUnit->OpenProbeSearch = [](TTamoServiceProtokoll*, double) {};
@@ -425,7 +428,8 @@ std::vector<TWindowState> WindowStates() {
                                                  {TfrmTamoSetup::PagePeiltabellen, "tank tables"},
                                                  {TfrmTamoSetup::PageInputBox, "input box"},
                                                  {TfrmTamoSetup::PageOutputBox, "output box"},
-                                                 {TfrmTamoSetup::PageOutputEvents, "output events"}};
+                                                 {TfrmTamoSetup::PageOutputEvents, "output events"},
+                                                 {TfrmTamoSetup::PageLoadSave, "save and load"}};
     for (const auto& [index, name] : pages)
         states.push_back({"main window", QString("%1 page").arg(name),
                           [index](TProgram& p) { return p.ShowPage(index, &p.sim); }});
@@ -457,6 +461,12 @@ std::vector<TWindowState> WindowStates() {
     states.push_back({"event dialog", "", [](TProgram& p) -> QWidget* {
                           p.fresh = std::make_unique<TfrmEditOutputEventConfig>(
                               64, TEventConfig{1, 1, 0xFFFF, 16369, 8, 255}, kFirmware);
+                          p.fresh->show();
+                          return p.fresh.get();
+                      }});
+    // Shown without a file, so that nothing is opened.
+    states.push_back({"load dialog", "", [](TProgram& p) -> QWidget* {
+                          p.fresh = std::make_unique<TfrmXMLConfigLoad>();
                           p.fresh->show();
                           return p.fresh.get();
                       }});

@@ -1,0 +1,156 @@
+#include "FormXMLConfigLoad.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "FormWaitTime.h"
+#include "TamoException.h"
+#include "unitMessageDialogs.h"
+#include "unitWindowTranslation.h"
+
+namespace {
+constexpr int kProgressMaximum = 100;
+constexpr int kStatusWidthInCharacters = 40;
+}  // namespace
+
+TfrmXMLConfigLoad::TfrmXMLConfigLoad(QWidget* parent) : QDialog(parent), m_machine(*this) {
+    setObjectName(QStringLiteral("frmXMLConfigLoad"));
+    CreateControls();
+    m_translation = new TWindowTranslation(this, kTableFileName, [this] { RetranslateComposedTexts(); });
+    m_translation->PrepareTranslationEditing(btnI18N);
+}
+
+TfrmXMLConfigLoad::~TfrmXMLConfigLoad() = default;
+
+void TfrmXMLConfigLoad::CreateControls() {
+    lblStatus = new QLabel(this);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setMinimumWidth(fontMetrics().averageCharWidth() * kStatusWidthInCharacters);
+    prgrsbrFortschritt = new QProgressBar(this);
+    prgrsbrFortschritt->setObjectName(QStringLiteral("prgrsbrFortschritt"));
+    prgrsbrFortschritt->setRange(0, kProgressMaximum);
+    prgrsbrFortschritt->setValue(0);
+    prgrsbrFortschritt->setTextVisible(false);
+    btnCancel = new QPushButton(this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnI18N = new QPushButton(QStringLiteral("I18N"), this);
+    btnI18N->setObjectName(QStringLiteral("btnI18N"));
+    btnI18N->setAutoDefault(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnI18N);
+    buttons->addStretch();
+    buttons->addWidget(btnCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblStatus);
+    layout->addWidget(prgrsbrFortschritt);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmXMLConfigLoad::CancelClicked);
+}
+
+void TfrmXMLConfigLoad::RetranslateComposedTexts() {
+    setWindowTitle(m_translation->Text(QStringLiteral("Laden der Konfiguration")));
+}
+
+void TfrmXMLConfigLoad::Prepare(const QString& fileName, TTamoServiceProtokoll* protocol, double firmware) {
+    m_fileName = fileName;
+    m_protocol = protocol;
+    m_firmware = firmware;
+    m_started = false;
+    m_completed = false;
+    m_openFailure.clear();
+}
+
+void TfrmXMLConfigLoad::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Without a file there is nothing to open; Cancel closes the dialog.
+    if (m_started || m_fileName.isEmpty())
+        return;
+    m_started = true;
+    // Opening may refuse the file with a message: not inside the call that shows the dialog.
+    QTimer::singleShot(0, this, [this] { Open(); });
+}
+
+void TfrmXMLConfigLoad::Open() {
+    prgrsbrFortschritt->setValue(0);
+    pugi::xml_document doc;
+    try {
+        TXMLConfigLoadMachine::OpenDocument(m_fileName, m_firmware, doc);
+    } catch (const std::exception& e) {
+        m_openFailure = QString::fromUtf8(e.what());
+        done(QDialog::Rejected);
+        return;
+    }
+    LoadStepped();
+    m_machine.Start(std::move(doc), m_protocol, m_firmware);
+}
+
+void TfrmXMLConfigLoad::CancelClicked() {
+    if (m_machine.IsRunning())
+        m_machine.RequestCancel();
+    else
+        done(QDialog::Rejected);
+}
+
+void TfrmXMLConfigLoad::reject() {
+    // Escape while a load runs asks the load to end; the answer under way still arrives.
+    CancelClicked();
+}
+
+void TfrmXMLConfigLoad::closeEvent(QCloseEvent* event) {
+    if (m_machine.IsRunning()) {
+        m_machine.RequestCancel();
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TfrmXMLConfigLoad::LoadStepped() {
+    prgrsbrFortschritt->setValue((prgrsbrFortschritt->value() + 1) % (kProgressMaximum + 1));
+}
+
+void TfrmXMLConfigLoad::LoadRestarted() {
+    prgrsbrFortschritt->setValue(0);
+}
+
+void TfrmXMLConfigLoad::LoadStatus(const QString& text) {
+    lblStatus->setText(text);
+}
+
+void TfrmXMLConfigLoad::ShowLoadMessage(const QString& text) {
+    ShowPlainMessage(text);
+}
+
+bool TfrmXMLConfigLoad::AskRetryAfterTimeOut(const QString& text) {
+    return ShowMessageDialog(text, QMessageBox::Warning, QMessageBox::Retry | QMessageBox::Cancel) ==
+           QMessageBox::Retry;
+}
+
+void TfrmXMLConfigLoad::WaitForReset() {
+    RunResetWaitDialog(this);
+}
+
+void TfrmXMLConfigLoad::LoadEnded(bool completed, const QString& summary) {
+    m_completed = completed;
+    if (completed && !summary.isEmpty())
+        ShowPlainMessage(summary);
+    done(completed ? QDialog::Accepted : QDialog::Rejected);
+}
+
+bool RunLoadDialog(const QString& fileName, TTamoServiceProtokoll* protocol, double firmware,
+                   QWidget* owner) {
+    TfrmXMLConfigLoad dialog(owner);
+    dialog.Prepare(fileName, protocol, firmware);
+    const bool completed = dialog.exec() == QDialog::Accepted && dialog.Completed();
+    if (!dialog.OpenFailure().isEmpty())
+        throw Exception(dialog.OpenFailure());
+    return completed;
+}
