@@ -64,6 +64,24 @@ void TfrmSerialConnection::Connect() {
     }
 }
 
+TLinkSettings TfrmSerialConnection::CurrentLinkSettings() const {
+    bool typed = false;
+    TLinkSettings link;
+    link.Kind = TLink::TKind::Serial;
+    // "(Please select)", "none" and a busy port name no port.
+    const TPortEntry entry = ChosenPort(&typed);
+    link.ComPort = entry.PortName.isEmpty() ? QString() : entry.Text;
+    return link;
+}
+
+void TfrmSerialConnection::ShowLinkSettings(const TLinkSettings& link) {
+    const int index = cmbxComPort->findText(link.ComPort, Qt::MatchExactly);
+    if (index >= 0)
+        cmbxComPort->setCurrentIndex(index);
+    else  // a device path, or a port this computer does not have: shown as typed, checked at Connect
+        cmbxComPort->setEditText(link.ComPort);
+}
+
 TfrmAutodetect* TfrmSerialConnection::AutodetectDialog() {
     if (!m_autodetect)
         m_autodetect = new TfrmAutodetect(this);
