@@ -29,10 +29,16 @@ namespace {
 constexpr int kNameRole = Qt::UserRole;
 // Rows the list shows without scrolling.
 constexpr int kVisibleRows = 6;
+// Pixels a row of the list takes beyond the text.
+constexpr int kRowMargin = 4;
 // Refused lines named in one message; the rest are counted.
 constexpr int kProblemsShown = 15;
-// Room of the columns in average characters; the notes take what is left.
-constexpr int kColumnChars[TfrmSiteBook::ColCount] = {18, 9, 18, 10, 7, 12};
+// Room of the name, address and notes columns in average characters; the notes take what is left.
+constexpr int kColumnChars[TfrmSiteBook::ColCount] = {18, 0, 18, 0, 0, 12};
+// The widest texts of the columns that always show in full: the longest serial number a unit
+// reports and a firmware version.
+const QString kWidestSerialNo = QStringLiteral("999999999");
+const QString kWidestFirmware = QStringLiteral("99.99");
 
 const char* const kColumnKeys[TfrmSiteBook::ColCount] = {"ColName",     "ColLink",     "ColAddress",
                                                          "ColSerialNo", "ColFirmware", "ColNotes"};
@@ -211,18 +217,28 @@ void TfrmSiteBook::RetranslateComposedTexts() {
     lstSites->setHeaderLabels(headers);
     const QFontMetrics metrics = lstSites->fontMetrics();
     const int padding = metrics.averageCharWidth() * 2;
+    // The link words, serial numbers and firmware versions show in full; names, addresses and notes
+    // are cut where they run long (the whole notes show when the pointer rests on the row).
+    std::array<int, ColCount> contents{};
+    for (int column = 0; column < ColCount; ++column)
+        contents[column] = metrics.averageCharWidth() * kColumnChars[column];
+    for (const char* key : {"KindSerial", "KindNetwork", "KindModem"})
+        contents[ColLink] =
+            qMax(contents[ColLink], metrics.horizontalAdvance(Text(QLatin1String(key))) + padding);
+    contents[ColSerialNo] = metrics.horizontalAdvance(kWidestSerialNo) + padding;
+    contents[ColFirmware] = metrics.horizontalAdvance(kWidestFirmware) + padding;
     int width = 0;
     for (int column = 0; column < ColCount; ++column) {
         // Never less than the column's title needs, in any language.
-        const int room = qMax(metrics.averageCharWidth() * kColumnChars[column],
-                              lstSites->header()->sectionSizeHint(column));
+        const int room = qMax(contents[column], lstSites->header()->sectionSizeHint(column));
         if (column + 1 < ColCount)
             lstSites->setColumnWidth(column, room);
         width += room;
     }
     lstSites->setMinimumWidth(width + lstSites->frameWidth() * 2);
-    lstSites->setMinimumHeight(lstSites->header()->sizeHint().height() + metrics.height() * kVisibleRows +
-                               lstSites->frameWidth() * 2 + padding);
+    // One height per language, whether the book is empty or full: the window keeps its size.
+    lstSites->setFixedHeight(lstSites->header()->sizeHint().height() +
+                             (metrics.height() + kRowMargin) * kVisibleRows + lstSites->frameWidth() * 2);
     FillList();
 }
 
