@@ -42,7 +42,10 @@ TfrmSaveSite::TfrmSaveSite(QWidget* parent) : QDialog(parent) {
     btnOK->setDefault(true);
     auto* cancel = new QPushButton(this);
     cancel->setObjectName(QStringLiteral("btnCancel"));
+    auto* i18n = new QPushButton(this);
+    i18n->setObjectName(QStringLiteral("btnI18N"));
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(i18n);
     buttons->addStretch();
     buttons->addWidget(btnOK);
     buttons->addWidget(cancel);
@@ -57,7 +60,7 @@ TfrmSaveSite::TfrmSaveSite(QWidget* parent) : QDialog(parent) {
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     m_translation = new TWindowTranslation(this, kTableFileName);
-    m_translation->Apply();
+    m_translation->PrepareTranslationEditing(i18n);
     UpdateOk();
 }
 

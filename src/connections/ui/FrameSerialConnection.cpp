@@ -75,7 +75,10 @@ TLinkSettings TfrmSerialConnection::CurrentLinkSettings() const {
 }
 
 void TfrmSerialConnection::ShowLinkSettings(const TLinkSettings& link) {
-    const int index = cmbxComPort->findText(link.ComPort, Qt::MatchExactly);
+    int index = cmbxComPort->findText(link.ComPort, Qt::MatchExactly);
+    // A port in use shows as such, so that Connect says why it cannot use it.
+    if (index < 0 && !link.ComPort.isEmpty())
+        index = cmbxComPort->findText(link.ComPort + Text(QStringLiteral("IDS_7")), Qt::MatchExactly);
     if (index >= 0)
         cmbxComPort->setCurrentIndex(index);
     else  // a device path, or a port this computer does not have: shown as typed, checked at Connect

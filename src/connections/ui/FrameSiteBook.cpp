@@ -104,6 +104,9 @@ TfrmSiteBook::TfrmSiteBook(const TFrames& frames, QWidget* parent)
     connect(edtSiteSearch, &QLineEdit::textChanged, this, [this] { FillList(); });
     connect(lstSites, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current) { OnCurrentItemChanged(current); });
+    // A click on the site already picked shows its fields again, over whatever was typed since.
+    connect(lstSites, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { PickSite(item->data(ColName, kNameRole).toString()); });
     connect(btnSaveSite, &QPushButton::clicked, this, &TfrmSiteBook::SaveAsSite);
     connect(btnDeleteSite, &QPushButton::clicked, this, &TfrmSiteBook::DeleteSite);
     connect(btnImportSites, &QPushButton::clicked, this, &TfrmSiteBook::ImportSites);

@@ -142,6 +142,15 @@ private slots:
         QCOMPARE(int(startup.window.ActiveTab()), tab);
         QCOMPARE(startup.FrameOfTab(tab)->CurrentLinkSettings(), link);
         QCOMPARE(startup.sites->PickedSite(), QString("Picked"));
+        // Typed over, then picked again: the site's fields are back.
+        TLinkSettings typed = link;
+        typed.ComPort += "9";
+        typed.Port += "9";
+        typed.PhoneNo += "9";
+        startup.FrameOfTab(tab)->ShowLinkSettings(typed);
+        QVERIFY(!(startup.FrameOfTab(tab)->CurrentLinkSettings() == link));
+        startup.Click("Picked");
+        QCOMPARE(startup.FrameOfTab(tab)->CurrentLinkSettings(), link);
     }
 
     // "Save as site" takes the fields of the tab shown; a name in use is replaced only when the user
