@@ -1,5 +1,7 @@
 #include "unitSiteBook.h"
 
+#include <QHash>
+#include <QSet>
 #include <QSettings>
 #include <QStringDecoder>
 #include <algorithm>
@@ -209,6 +211,11 @@ bool IsBlank(const TRecord& record) {
     return record.Fields.size() == 1 && record.Fields.front().trimmed().isEmpty();
 }
 
+// Names compare without regard to case.
+QString NameKey(const QString& name) {
+    return name.trimmed().toCaseFolded();
+}
+
 QString ReadText(QSettings& store, const QString& key) {
     const QVariant value = store.value(key);
     return value.typeId() == QMetaType::QString ? value.toString() : QString();
@@ -303,6 +310,7 @@ void TSiteBook::Load() {
     m_store->sync();
     m_store->beginGroup(kGroup);
     const int count = m_store->beginReadArray(kArray);
+    QSet<QString> names;
     for (int i = 0; i < count; ++i) {
         m_store->setArrayIndex(i);
         TSiteEntry entry;
@@ -317,8 +325,9 @@ void TSiteBook::Load() {
         entry.Link = OwnFields(entry.Link);
         entry.LastConnected = QDateTime::fromString(ReadText(*m_store, kKeyLastConnected), Qt::ISODateWithMs);
         // A hand-edited store is read as carefully as an imported file.
-        if (CheckEntry(entry) || IndexOf(entry.Name) >= 0)
+        if (CheckEntry(entry) || names.contains(NameKey(entry.Name)))
             continue;
+        names.insert(NameKey(entry.Name));
         m_entries.append(entry);
     }
     m_store->endArray();
@@ -346,9 +355,9 @@ void TSiteBook::Store() const {
 }
 
 qsizetype TSiteBook::IndexOf(const QString& name) const {
-    const QString wanted = name.trimmed();
+    const QString wanted = NameKey(name);
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        if (m_entries[i].Name.compare(wanted, Qt::CaseInsensitive) == 0)
+        if (NameKey(m_entries[i].Name) == wanted)
             return i;
     }
     return -1;
@@ -361,11 +370,10 @@ std::optional<TSiteEntry> TSiteBook::Find(const QString& name) const {
     return m_entries[index];
 }
 
-void TSiteBook::Put(const TSiteEntry& given) {
+void TSiteBook::Put(const TSiteEntry& given, qsizetype index) {
     TSiteEntry entry = given;
     entry.Name = entry.Name.trimmed();
     entry.Link = OwnFields(entry.Link);
-    const qsizetype index = IndexOf(entry.Name);
     if (index < 0) {
         m_entries.append(entry);
         return;
@@ -386,7 +394,7 @@ void TSiteBook::Put(const TSiteEntry& given) {
 bool TSiteBook::Save(const TSiteEntry& entry) {
     if (CheckEntry(entry))
         return false;
-    Put(entry);
+    Put(entry, IndexOf(entry.Name));
     Store();
     return true;
 }
@@ -434,11 +442,13 @@ std::optional<TSiteEntry> TSiteBook::SiteForLink(const TLinkSettings& link, cons
         if (const auto site = Find(preferred); site && site->Link.SameLink(link))
             return site;
     }
-    for (const TSiteEntry& entry : ShowOrder()) {
-        if (entry.Link.SameLink(link))
-            return entry;
+    // The one connected last; of those never connected, the first saved.
+    const TSiteEntry* best = nullptr;
+    for (const TSiteEntry& entry : m_entries) {
+        if (entry.Link.SameLink(link) && (!best || entry.LastConnected > best->LastConnected))
+            best = &entry;
     }
-    return std::nullopt;
+    return best ? std::optional<TSiteEntry>(*best) : std::nullopt;
 }
 
 TSiteConnectResult TSiteBook::RecordConnect(const TLinkSettings& link, const QString& serialNo,
@@ -540,7 +550,7 @@ TSiteImport TSiteBook::Parse(const QByteArray& data) {
         return result;
     }
 
-    QStringList namesSeen;
+    QSet<QString> namesSeen;
     while (!reader.AtEnd()) {
         const TRecord record = reader.Next();
         if (record.OpenQuote) {
@@ -570,22 +580,30 @@ TSiteImport TSiteBook::Parse(const QByteArray& data) {
             result.Problems.append({record.Line, *refusal, name});
             continue;
         }
-        if (namesSeen.contains(entry.Name, Qt::CaseInsensitive)) {
+        const QString key = NameKey(entry.Name);
+        if (namesSeen.contains(key)) {
             result.Problems.append({record.Line, TSiteRefusal::DuplicateName, name});
             continue;
         }
-        namesSeen.append(entry.Name);
+        namesSeen.insert(key);
         result.Entries.append(entry);
     }
     return result;
 }
 
 int TSiteBook::Merge(const QList<TSiteEntry>& entries) {
+    // A team's file may hold thousands of sites: each name is looked up once, not against every site.
+    QHash<QString, qsizetype> index;
+    for (qsizetype i = 0; i < m_entries.size(); ++i) index.insert(NameKey(m_entries[i].Name), i);
     int taken = 0;
     for (const TSiteEntry& entry : entries) {
         if (CheckEntry(entry))
             continue;
-        Put(entry);
+        const QString key = NameKey(entry.Name);
+        const auto found = index.constFind(key);
+        if (found == index.constEnd())
+            index.insert(key, m_entries.size());
+        Put(entry, found == index.constEnd() ? -1 : *found);
         ++taken;
     }
     if (taken > 0)

@@ -142,7 +142,8 @@ public:
 
 private:
     void Store() const;
-    void Put(const TSiteEntry& entry);
+    // Adds the entry (index < 0) or replaces the one at index.
+    void Put(const TSiteEntry& entry, qsizetype index);
     qsizetype IndexOf(const QString& name) const;
 
     QSettings* m_store;
