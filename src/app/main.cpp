@@ -19,6 +19,7 @@
 #include "FramePeiltabellen.h"
 #include "FrameSerialConnection.h"
 #include "FrameSimDevice.h"
+#include "FrameSiteBook.h"
 #include "FrameTanknummer.h"
 #include "FrameTcpIpConnection.h"
 #include "TamoSetupVersion.h"
@@ -76,8 +77,9 @@ int main(int argc, char* argv[]) {
           static_cast<TConnectionFrame*>(modem)})
         frame->OnConnectFailed = [](const Exception& failure) { HandleApplicationException(failure); };
 
+    auto* sites = new TfrmSiteBook({.Serial = serial, .TcpIp = tcpIp, .Modem = modem});
     TfrmTamoSetupInit startup(
-        {.Serial = serial, .TcpIp = tcpIp, .Modem = modem, .Simulation = new TfrmSimDevice});
+        {.Serial = serial, .TcpIp = tcpIp, .Modem = modem, .Simulation = new TfrmSimDevice, .Sites = sites});
     TfrmTamoSetup mainWindow;
     mainWindow.RegisterPage(TfrmTamoSetup::PageAktuelleMesswerte, new TfrmAktuelleMesswerte,
                             new TfrmTanknummer);

@@ -6,6 +6,7 @@
 
 #include "FileVersion.h"
 #include "PortTrace.h"
+#include "TamoDomain.h"
 #include "TamoSettings.h"
 #include "unitTamoServiceProtokoll.h"
 
@@ -20,6 +21,7 @@ TConnectController::TConnectController(QObject* parent) : QObject(parent), m_tmr
 
 TConnectController::~TConnectController() {
     OnConnected = nullptr;
+    OnIdentified = nullptr;
     OnConnectFailed = nullptr;
     ShowMessage = nullptr;
     m_tmrProceed->stop();
@@ -104,6 +106,9 @@ void TConnectController::Proceed() {
             m_protocol->ReadRequiredVersion();
             return;
         case TStep::RequiredVersionDone:
+            AfterRequiredVersion();
+            return;
+        case TStep::SerialNoDone:
             RunConnection();
             return;
         case TStep::ConnectFailed: {
@@ -131,10 +136,33 @@ void TConnectController::SendVersionInfo() {
     m_protocol->ReadVersionInfo();
 }
 
+void TConnectController::AfterRequiredVersion() {
+    m_serialNo.clear();
+    if (!OnIdentified || !FirmwareAtLeast(m_protocol->SoftwareVersion(), FirmwareGate::UnitSerialNo)) {
+        RunConnection();
+        return;
+    }
+    // Only for telling one unit from another: a unit that does not answer it is still connected.
+    m_protocol->OnRequestDone = [this](QObject*) {
+        m_serialNo = m_protocol->SerialNo();
+        Arm(TStep::SerialNoDone);
+    };
+    m_protocol->OnRequestFailed = [this](QObject*) {
+        qCWarning(lcConnect) << "the control unit did not tell its serial number";
+        Arm(TStep::SerialNoDone);
+    };
+    m_protocol->ReadSerialNo();
+}
+
 void TConnectController::RunConnection() {
     // Compared in hundredths: both numbers stand for texts with two decimals.
     if (qRound(ProgramVersionNumber() * 100) < qRound(m_protocol->RequiredVersion() * 100) && ShowMessage)
         ShowMessage(TTamoServiceProtokoll::GetVersionNoticeText(), TMessageIcon::Warning);
+    if (OnIdentified) {
+        OnIdentified(m_link->Settings(), m_serialNo, m_protocol->SoftwareVersion());
+        if (!m_protocol)
+            return;  // torn down while the notice was open
+    }
 
     m_state = TState::Connected;
     m_protocol->OnRequestDone = nullptr;

@@ -49,6 +49,11 @@ public:
     std::function<void(const QString& text, TMessageIcon icon)> ShowMessage;
     // Runs the whole connection; returns when the main window has closed.
     std::function<void(TTamoServiceProtokoll* protocol)> OnConnected;
+    // The control unit has answered: called from the proceed timer before OnConnected, never inside a
+    // protocol callback, with the link's settings, the unit's serial number (read only while this is
+    // set, and empty when the unit is too old to tell it or did not) and its firmware. It may show a
+    // message. Units below the serial number's firmware are not asked.
+    std::function<void(const TLinkSettings& link, const QString& serialNo, double firmware)> OnIdentified;
     // A connect attempt ended without a connection. The frame raises this to the start-up window's
     // exception hook: the silent cancel "#~ cancelled ~#" or a message to show.
     std::function<void(const Exception& failure)> OnConnectFailed;
@@ -67,6 +72,7 @@ private:
         SendVersionInfo,
         VersionInfoDone,
         RequiredVersionDone,
+        SerialNoDone,
         ConnectFailed,
         OpenFailed,
         Free
@@ -75,6 +81,7 @@ private:
     void Arm(TStep step);
     void Proceed();
     void SendVersionInfo();
+    void AfterRequiredVersion();
     void RunConnection();
     void Free();
     void Report(const TLinkFailure& failure);
@@ -84,6 +91,7 @@ private:
     TStep m_step = TStep::None;
     TState m_state = TState::Idle;
     quint32 m_openFailureCode = 0;
+    QString m_serialNo;
     std::unique_ptr<TLink> m_link;
     std::unique_ptr<TTracingPort> m_trace;
     std::unique_ptr<TTamoServiceProtokoll> m_protocol;

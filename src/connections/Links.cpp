@@ -233,3 +233,33 @@ TLinkFailure TTcpLink::ConnectFailure() const {
     return {Text(QStringLiteral("IDS_3a")) + m_host + Text(QStringLiteral("IDS_4")) + m_portText,
             TMessageIcon::Error, kSilentCancelMessage};
 }
+
+bool TLinkSettings::SameLink(const TLinkSettings& other) const {
+    if (Kind != other.Kind)
+        return false;
+    switch (Kind) {
+        case TLink::TKind::Serial:
+            return ComPort.trimmed() == other.ComPort.trimmed();
+        case TLink::TKind::Network:
+            return Host.trimmed().compare(other.Host.trimmed(), Qt::CaseInsensitive) == 0 &&
+                   Port.trimmed() == other.Port.trimmed();
+        case TLink::TKind::Modem:
+            return Modem == other.Modem && PhoneNo.trimmed() == other.PhoneNo.trimmed();
+    }
+    return false;
+}
+
+TLinkSettings TSerialLink::Settings() const {
+    TLinkSettings settings;
+    settings.Kind = TKind::Serial;
+    settings.ComPort = m_entryText;
+    return settings;
+}
+
+TLinkSettings TTcpLink::Settings() const {
+    TLinkSettings settings;
+    settings.Kind = TKind::Network;
+    settings.Host = m_host;
+    settings.Port = m_portText;
+    return settings;
+}

@@ -14,6 +14,8 @@ class QTimer;
 
 enum class TMessageIcon { None, Error, Warning };
 
+struct TLinkSettings;
+
 // How a connect attempt that went wrong is reported: first a message (when not empty), then the
 // attempt ends with an exception of `ExceptionText` (the silent cancel when the user has been told).
 struct TLinkFailure {
@@ -45,6 +47,8 @@ public:
     virtual void Release() = 0;
     // A name for the link in the trace.
     virtual QString Description() const = 0;
+    // What the link was made from, as the frame showed it.
+    virtual TLinkSettings Settings() const = 0;
     // "Logging": links that talk to the port themselves before the protocol does (the modem's
     // commands) trace that too.
     virtual void SetLogging(bool /*on*/) {}
@@ -67,6 +71,22 @@ private:
     TTextLookup m_texts;
 };
 
+// The fields a link is made from: the serial port's list entry (as "ComPort" keeps it), the network
+// host and port texts, or the modem's list entry and the number to dial. Only the fields of the kind
+// count; the others stay empty.
+struct TLinkSettings {
+    TLink::TKind Kind = TLink::TKind::Serial;
+    QString ComPort;
+    QString Host;
+    QString Port;
+    QString Modem;
+    QString PhoneNo;
+
+    // The same link: the fields of the kind equal, a host name whatever its case.
+    bool SameLink(const TLinkSettings& other) const;
+    bool operator==(const TLinkSettings&) const = default;
+};
+
 // A serial port at 9600 baud, 8 data bits, no parity, 1 stop bit, no flow control.
 class TSerialLink : public TLink {
     Q_OBJECT
@@ -85,6 +105,7 @@ public:
     void StoreSettings() const override;
     void Release() override;
     QString Description() const override { return m_portName; }
+    TLinkSettings Settings() const override;
     TLinkFailure ConnectFailure() const override;
 
     // The port was typed by the user rather than chosen from the list: a path that is missing or no
@@ -127,6 +148,7 @@ public:
     void StoreSettings() const override;
     void Release() override;
     QString Description() const override { return m_host + QLatin1Char(':') + m_portText; }
+    TLinkSettings Settings() const override;
     TLinkFailure ConnectFailure() const override;
 
     QTcpSocket* Socket() const { return m_socket; }

@@ -354,3 +354,11 @@ TLinkFailure TModemLink::OpenFailure(quint32 code) const {
     }
     return {QString(), TMessageIcon::None, Text(key)};
 }
+
+TLinkSettings TModemLink::Settings() const {
+    TLinkSettings settings;
+    settings.Kind = TKind::Modem;
+    settings.Modem = m_modemEntry;
+    settings.PhoneNo = m_phoneNo;
+    return settings;
+}

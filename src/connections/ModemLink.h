@@ -100,6 +100,7 @@ public:
     // Hangs up in the background; the dialler lives on until the modem is on-hook.
     void Release() override;
     QString Description() const override { return m_portName; }
+    TLinkSettings Settings() const override;
     void SetLogging(bool on) override;
     TLinkFailure ConnectFailure() const override;
     TLinkFailure OpenFailure(quint32 code) const override;

@@ -173,6 +173,13 @@ void TfrmTamoSetupInit::CreateControls(const TLinkFrames& frames) {
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(header);
+    if (frames.Sites) {
+        m_sites = frames.Sites;
+        m_sitesWidget = frames.Sites->Widget();
+        layout->addWidget(m_sitesWidget);
+        m_sites->SetShowTab([this](int tab) { pgctrlConnections->setCurrentIndex(tab); });
+        m_sites->ActiveTabChanged(m_activeTab);
+    }
     layout->addWidget(pgctrlConnections);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -316,6 +323,8 @@ void TfrmTamoSetupInit::OnTabChanged(int index) {
     btnConnect->setEnabled(Frame(m_activeTab) != nullptr);
     if (TLinkFrame* frame = Frame(m_activeTab))
         frame->LoadSettings();
+    if (m_sitesWidget)
+        m_sites->ActiveTabChanged(m_activeTab);
 }
 
 void TfrmTamoSetupInit::OnConnectClicked() {
@@ -369,6 +378,9 @@ void TfrmTamoSetupInit::SetIdle(bool idle) {
     btbtnSprachauswahl->setEnabled(idle);
     btnConnect->setEnabled(idle && Frame(m_activeTab) != nullptr);
     btnClose->setEnabled(idle);
+    // A site picked while a connection is made would change the fields under it.
+    if (m_sitesWidget)
+        m_sitesWidget->setEnabled(idle);
 }
 
 QString TfrmTamoSetupInit::Text(const QString& key) const {

@@ -12,6 +12,7 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class TLinkFrame;
+class TSitePanel;
 class TTamoServiceProtokoll;
 class TWindowTranslation;
 class TfrmTamoSetup;
@@ -39,6 +40,8 @@ public:
         TLinkFrame* TcpIp = nullptr;
         TLinkFrame* Modem = nullptr;
         TLinkFrame* Simulation = nullptr;
+        // The site book above the tabs; none: the window has none.
+        TSitePanel* Sites = nullptr;
     };
 
     struct TSwitches {
@@ -98,6 +101,8 @@ private:
     std::array<QWidget*, TabCount> m_sheets{};
     std::array<TLinkFrame*, TabCount> m_frames{};
     std::array<QPointer<QWidget>, TabCount> m_frameWidgets{};
+    TSitePanel* m_sites = nullptr;
+    QPointer<QWidget> m_sitesWidget;
     QPushButton* btbtnSprachauswahl = nullptr;
     QPushButton* btnI18N = nullptr;
     QPushButton* btnI18NProto = nullptr;

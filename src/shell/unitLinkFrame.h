@@ -30,3 +30,22 @@ protected:
     TLinkFrame(const TLinkFrame&) = default;
     TLinkFrame& operator=(const TLinkFrame&) = default;
 };
+
+// The site book beside the link tabs: it fills a link frame's fields and shows that frame's tab.
+class TSitePanel {
+public:
+    // Shows the tab (serial 0, network 1, modem 2); nothing happens while a connection is made or used.
+    using TShowTab = std::function<void(int tab)>;
+
+    virtual ~TSitePanel() = default;
+
+    virtual QWidget* Widget() = 0;
+    virtual void SetShowTab(TShowTab showTab) = 0;
+    // The tab shown now: a site is saved from its frame's fields.
+    virtual void ActiveTabChanged(int tab) = 0;
+
+protected:
+    TSitePanel() = default;
+    TSitePanel(const TSitePanel&) = default;
+    TSitePanel& operator=(const TSitePanel&) = default;
+};

@@ -15,6 +15,7 @@
 #include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTableView>
+#include <QTreeView>
 
 namespace {
 
@@ -159,6 +160,25 @@ void CheckGrid(const QTableView* grid, const QWidget* window, QStringList& fault
         faults << Fault(grid, window, QStringLiteral("needs a horizontal scroll bar"));
 }
 
+// The same for a list with columns: every column title in full, no sideways scrolling.
+void CheckColumns(const QTreeView* list, const QWidget* window, QStringList& faults) {
+    const QHeaderView* header = list->header();
+    for (int column = 0; header->isVisible() && column < header->count(); ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        const int needed = header->sectionSizeHint(column);
+        if (header->sectionSize(column) < needed)
+            faults << Fault(list, window,
+                            QStringLiteral("column %1 \"%2\" needs %3 px, has %4")
+                                .arg(column)
+                                .arg(list->model()->headerData(column, Qt::Horizontal).toString())
+                                .arg(needed)
+                                .arg(header->sectionSize(column)));
+    }
+    if (list->horizontalScrollBar()->isVisible())
+        faults << Fault(list, window, QStringLiteral("needs a horizontal scroll bar"));
+}
+
 void CheckScrollBox(const QScrollArea* box, const QWidget* window, QStringList& faults) {
     if (box->horizontalScrollBar()->isVisible())
         faults << Fault(box, window, QStringLiteral("needs a horizontal scroll bar"));
@@ -189,6 +209,8 @@ QStringList LayoutFaults(QWidget* window) {
             CheckTabs(tabs, window, faults);
         else if (auto* grid = qobject_cast<QTableView*>(control))
             CheckGrid(grid, window, faults);
+        else if (auto* columns = qobject_cast<QTreeView*>(control))
+            CheckColumns(columns, window, faults);
         else if (auto* box = qobject_cast<QScrollArea*>(control))
             CheckScrollBox(box, window, faults);
     }

@@ -32,6 +32,7 @@
 #include "FormMessauswErweitert.h"
 #include "FormMudLayerSupp.h"
 #include "FormPassword.h"
+#include "FormSaveSite.h"
 #include "FormSprachauswahl.h"
 #include "FormSucheMesswertgeber.h"
 #include "FormTamoSetup.h"
@@ -51,6 +52,7 @@
 #include "FramePeiltabellen.h"
 #include "FrameSerialConnection.h"
 #include "FrameSimDevice.h"
+#include "FrameSiteBook.h"
 #include "FrameTanknummer.h"
 #include "FrameTcpIpConnection.h"
 #include "LayoutCheck.h"
@@ -209,14 +211,21 @@ struct TWideUnit {
 // The program's windows, created as the program creates them.
 struct TProgram {
     QTemporaryDir settingsDir;
+    // Before any window reads the settings (the site book reads its sites when it is made).
+    bool settingsInPlace = [this] {
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+        return true;
+    }();
     TdtmdlLanguage languageModule;
     TTamoServiceSimDevice sim;
     TWideUnit wide;
     TfrmSerialConnection* serial = new TfrmSerialConnection;
-    TfrmTamoSetupInit startup{{.Serial = serial,
-                               .TcpIp = new TfrmTcpIpConnection,
-                               .Modem = new TfrmModemConnection,
-                               .Simulation = new TfrmSimDevice}};
+    TfrmTcpIpConnection* tcpIp = new TfrmTcpIpConnection;
+    TfrmModemConnection* modem = new TfrmModemConnection;
+    TfrmSiteBook* sites = new TfrmSiteBook({.Serial = serial, .TcpIp = tcpIp, .Modem = modem});
+    TfrmTamoSetupInit startup{
+        {.Serial = serial, .TcpIp = tcpIp, .Modem = modem, .Simulation = new TfrmSimDevice, .Sites = sites}};
     TfrmTamoSetup mainWindow;
     TfrmMessauswertung* controlUnit = new TfrmMessauswertung;
     TfrmMesswertgeber* probes = new TfrmMesswertgeber;
@@ -235,8 +244,6 @@ struct TProgram {
     std::unique_ptr<QWidget> fresh;
 
     TProgram() {
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
         QSettings(QSettings::NativeFormat, QSettings::UserScope, "BRELOM", "TAMO-Setup")
             .setValue("Language", 2);
         previousHook =
@@ -292,6 +299,27 @@ struct TProgram {
     }
 
     std::array<TfrmPageDialog*, 4> PageDialogs() { return {&advanced, &passwords, &alarms, &densityAlarms}; }
+
+    // More sites than the recent ones, so the search field shows, with the widest texts the columns
+    // meet: long names, addresses and serial numbers, firmware and notes.
+    void FillSiteBook() {
+        if (sites->Book().Entries().size() > TSiteBook::kRecentCount)
+            return;
+        for (int i = 0; i <= TSiteBook::kRecentCount; ++i) {
+            TSiteEntry entry;
+            entry.Name = QString("Tankstelle Nord-West %1, Halle 12").arg(i);
+            entry.Link.Kind = static_cast<TLink::TKind>(i % 3);
+            entry.Link.ComPort = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+            entry.Link.Host = "converter-station-42.example.net";
+            entry.Link.Port = "65535";
+            entry.Link.PhoneNo = "+49 30 1234567890";
+            entry.SerialNo = "123456789";
+            entry.Firmware = "4.26";
+            entry.Notes = "Key at the kiosk; converter behind the office door";
+            sites->Book().Save(entry);
+        }
+        sites->Refresh();
+    }
 
     // Waits until the window has settled; a window that never does is reported with the faults.
     void Settle(const std::function<bool()>& settled, const QString& what) {
@@ -387,6 +415,10 @@ std::vector<TWindowState> WindowStates() {
     for (int tab = 0; tab < 4; ++tab)
         states.push_back({"start-up window", QString("%1 tab").arg(kTabs[tab]),
                           [tab](TProgram& p) { return p.ShowTab(p.startup, tab); }});
+    states.push_back({"start-up window", "site book with search", [](TProgram& p) {
+                          p.FillSiteBook();
+                          return p.ShowTab(p.startup, 1);
+                      }});
     states.push_back({"language dialog", "", [](TProgram& p) -> QWidget* {
                           auto* dialog = new TfrmSprachauswahl;
                           p.fresh.reset(dialog);
@@ -400,6 +432,12 @@ std::vector<TWindowState> WindowStates() {
                               3, SerialPortList::kStableNameFolder +
                                      "/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
                           return &p.autodetect;
+                      }});
+    states.push_back({"save site dialog", "", [](TProgram& p) -> QWidget* {
+                          auto* dialog = new TfrmSaveSite;
+                          p.fresh.reset(dialog);
+                          dialog->show();
+                          return dialog;
                       }});
     states.push_back({"serial settings dialog", "", [](TProgram& p) {
                           p.comSettings.show();

@@ -53,6 +53,11 @@ public:
     QWidget* Widget() override { return this; }
     void SetOnConnected(TConnectedHandler handler) override;
 
+    // The link the frame would connect over with its fields as they are, and a site's link shown in
+    // the fields (the frame's tab is already shown, so its lists are filled).
+    virtual TLinkSettings CurrentLinkSettings() const = 0;
+    virtual void ShowLinkSettings(const TLinkSettings& link) = 0;
+
     bool IsIdle() const;
     TConnectController::TState State() const;
     TConnectController& Controller() { return *m_controller; }

@@ -56,6 +56,25 @@ void TfrmModemConnection::Connect() {
     btnCancel->setEnabled(!IsIdle());
 }
 
+TLinkSettings TfrmModemConnection::CurrentLinkSettings() const {
+    TLinkSettings link;
+    link.Kind = TLink::TKind::Modem;
+    // "(Please select)" and "none" name no modem.
+    const TPortEntry entry = CurrentEntry(cmbxModem);
+    link.Modem = entry.PortName.isEmpty() ? QString() : entry.Text;
+    link.PhoneNo = pbedtPhoneNo->text();
+    return link;
+}
+
+void TfrmModemConnection::ShowLinkSettings(const TLinkSettings& link) {
+    // The modem is this computer's own: a site saved elsewhere may name one that is not here, and
+    // then the modem chosen stays.
+    const int index = cmbxModem->findText(link.Modem, Qt::MatchExactly);
+    if (index >= 0 && !link.Modem.isEmpty())
+        cmbxModem->setCurrentIndex(index);
+    pbedtPhoneNo->setText(link.PhoneNo);
+}
+
 void TfrmModemConnection::CancelCall() {
     btnCancel->setEnabled(false);
     Controller().Cancel();

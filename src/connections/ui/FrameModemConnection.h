@@ -19,6 +19,8 @@ public:
     void LoadSettings() override;
     // Dials; Cancel is enabled while the call is being made.
     void Connect() override;
+    TLinkSettings CurrentLinkSettings() const override;
+    void ShowLinkSettings(const TLinkSettings& link) override;
 
 private:
     void CancelCall();

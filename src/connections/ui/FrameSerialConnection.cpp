@@ -64,6 +64,27 @@ void TfrmSerialConnection::Connect() {
     }
 }
 
+TLinkSettings TfrmSerialConnection::CurrentLinkSettings() const {
+    bool typed = false;
+    TLinkSettings link;
+    link.Kind = TLink::TKind::Serial;
+    // "(Please select)", "none" and a busy port name no port.
+    const TPortEntry entry = ChosenPort(&typed);
+    link.ComPort = entry.PortName.isEmpty() ? QString() : entry.Text;
+    return link;
+}
+
+void TfrmSerialConnection::ShowLinkSettings(const TLinkSettings& link) {
+    int index = cmbxComPort->findText(link.ComPort, Qt::MatchExactly);
+    // A port in use shows as such, so that Connect says why it cannot use it.
+    if (index < 0 && !link.ComPort.isEmpty())
+        index = cmbxComPort->findText(link.ComPort + Text(QStringLiteral("IDS_7")), Qt::MatchExactly);
+    if (index >= 0)
+        cmbxComPort->setCurrentIndex(index);
+    else  // a device path, or a port this computer does not have: shown as typed, checked at Connect
+        cmbxComPort->setEditText(link.ComPort);
+}
+
 TfrmAutodetect* TfrmSerialConnection::AutodetectDialog() {
     if (!m_autodetect)
         m_autodetect = new TfrmAutodetect(this);

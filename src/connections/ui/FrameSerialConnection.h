@@ -22,6 +22,8 @@ public:
     // shown as typed when it is a device path that is still there.
     void LoadSettings() override;
     void Connect() override;
+    TLinkSettings CurrentLinkSettings() const override;
+    void ShowLinkSettings(const TLinkSettings& link) override;
 
     // The autodetect dialog, created once by the program; without one the frame makes its own.
     void SetAutodetectDialog(TfrmAutodetect* dialog) { m_autodetect = dialog; }

@@ -40,3 +40,16 @@ void TfrmTcpIpConnection::LoadSettings() {
 void TfrmTcpIpConnection::Connect() {
     Controller().Connect(std::make_unique<TTcpLink>(pbedtHost->text(), pbedtPort->text(), Texts()));
 }
+
+TLinkSettings TfrmTcpIpConnection::CurrentLinkSettings() const {
+    TLinkSettings link;
+    link.Kind = TLink::TKind::Network;
+    link.Host = pbedtHost->text();
+    link.Port = pbedtPort->text();
+    return link;
+}
+
+void TfrmTcpIpConnection::ShowLinkSettings(const TLinkSettings& link) {
+    pbedtHost->setText(link.Host);
+    pbedtPort->setText(link.Port);
+}

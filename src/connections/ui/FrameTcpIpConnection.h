@@ -18,6 +18,8 @@ public:
     // "TcpIpHost" and "TcpIpPort" into the two fields; an absent value leaves its field empty.
     void LoadSettings() override;
     void Connect() override;
+    TLinkSettings CurrentLinkSettings() const override;
+    void ShowLinkSettings(const TLinkSettings& link) override;
 
 private:
     QLabel* lblHost;
