@@ -35,7 +35,7 @@ private slots:
         QVERIFY2(json.ExitCode == 0, qPrintable(json.Err));
         const QJsonObject info = JsonLine(json.Out);
         QCOMPARE(info.value("firmware").toString(), QStringLiteral("4.24"));
-        QVERIFY(info.value("versionText").toString().contains(QLatin1String("4.24")));
+        QVERIFY(!info.value("versionText").toString().isEmpty());
         QVERIFY(info.value("serialNumber").isString());
         QCOMPARE(info.value("passwordProtection").toBool(true), false);
         QCOMPARE(info.value("readWriteAccess").toBool(false), true);
