@@ -1,6 +1,6 @@
 // tamo-setup-cli saving the demonstration unit of a tamo-setup-sim paced at 9600 baud, both as the
-// programs a script runs, compared with the time the wire itself needs for the bytes exchanged and
-// with that time plus the simulated unit's reaction to each request.
+// programs a script runs, compared with the time the wire itself needs for the bytes exchanged, and
+// with that time plus the time the unit took to react to each request (its log tells both).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -11,8 +11,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "unitTamoServiceSimDevice.h"
-
 namespace {
 
 constexpr int kBaud = 9600;
@@ -22,21 +20,41 @@ constexpr int kRunMs = 900000;
 struct TWire {
     qint64 Bytes = 0;
     qint64 Requests = 0;
+    // From a request's arrival to the end of its answer, less the answer's own wire time.
+    double UnitS = 0.0;
+    // From the end of an answer to the arrival of the next request, less that request's wire time.
+    double ProgramS = 0.0;
 };
 
-// Bytes of every line that crossed the link, both ways, with their CR LF; and the requests received.
+double WireSeconds(qint64 bytes) {
+    return double(bytes) * kBitsPerByte / kBaud;
+}
+
+// Bytes of every line that crossed the link, both ways, with their CR LF; the requests received; and
+// who the time between the lines went to. The log stamps a line when its last byte has arrived or left.
 TWire WireOf(const QString& logPath) {
     TWire wire;
     QFile log(logPath);
     if (!log.open(QIODevice::ReadOnly))
         return wire;
+    QString lastDirection;
+    double lastT = 0.0;
     while (!log.atEnd()) {
         const QJsonObject entry = QJsonDocument::fromJson(log.readLine()).object();
         if (!entry.contains(QStringLiteral("line")))
             continue;
-        wire.Bytes += entry.value(QStringLiteral("line")).toString().toLatin1().size() + 2;
-        if (entry.value(QStringLiteral("dir")).toString() == QLatin1String("in"))
+        const qint64 bytes = entry.value(QStringLiteral("line")).toString().toLatin1().size() + 2;
+        const QString direction = entry.value(QStringLiteral("dir")).toString();
+        const double t = entry.value(QStringLiteral("t")).toDouble() / 1000.0;
+        wire.Bytes += bytes;
+        if (direction == QLatin1String("in"))
             ++wire.Requests;
+        if (lastDirection == QLatin1String("in") && direction == QLatin1String("out"))
+            wire.UnitS += t - lastT - WireSeconds(bytes);
+        else if (lastDirection == QLatin1String("out") && direction == QLatin1String("in"))
+            wire.ProgramS += t - lastT - WireSeconds(bytes);
+        lastDirection = direction;
+        lastT = t;
     }
     return wire;
 }
@@ -80,13 +98,15 @@ void BM_CliSave426At9600(benchmark::State& state) {
     sim.kill();
     sim.waitForFinished();
     const double iterations = double(state.iterations());
-    const double boundS = double(wire.Bytes) * kBitsPerByte / kBaud;
-    const double reactionS = double(wire.Requests) * TTamoServiceSimDevice::kAnswerDelayMs / 1000.0;
+    const double boundS = WireSeconds(wire.Bytes);
     state.counters["bytes"] = double(wire.Bytes);
     state.counters["requests"] = double(wire.Requests);
     state.counters["wire_bound_s"] = boundS;
+    // The simulated unit answers each request after TTamoServiceSimDevice::kAnswerDelayMs at the least.
+    state.counters["unit_s"] = wire.UnitS;
+    state.counters["program_side_s"] = wire.ProgramS;
     state.counters["ratio"] = totalS / (boundS * iterations);
-    state.counters["ratio_with_reaction"] = totalS / ((boundS + reactionS) * iterations);
+    state.counters["ratio_wire_and_unit"] = totalS / ((boundS + wire.UnitS) * iterations);
 }
 BENCHMARK(BM_CliSave426At9600)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

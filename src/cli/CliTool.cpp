@@ -33,11 +33,16 @@ public:
         if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalFds) != 0)
             return;
         m_notifier = std::make_unique<QSocketNotifier>(g_signalFds[1], QSocketNotifier::Read);
-        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [onSignal = std::move(onSignal)] {
-            char byte = 0;
-            [[maybe_unused]] const auto read = ::read(g_signalFds[1], &byte, 1);
-            onSignal();
-        });
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated,
+                         [this, onSignal = std::move(onSignal)] {
+                             char byte = 0;
+                             [[maybe_unused]] const auto read = ::read(g_signalFds[1], &byte, 1);
+                             // The first interrupt ends the command properly; a second one is the user's
+                             // "now".
+                             sigaction(SIGINT, &m_oldInt, nullptr);
+                             sigaction(SIGTERM, &m_oldTerm, nullptr);
+                             onSignal();
+                         });
         struct sigaction action {};
         action.sa_handler = OnSignal;
         sigemptyset(&action.sa_mask);
