@@ -32,7 +32,12 @@ struct TSimProcess {
 
     bool Start(const QStringList& arguments) {
         process.setProcessEnvironment(Environment(m_home.path()));
-        process.start(kSim, arguments);
+        // Started through a link of another name: on a machine shared by several test runs, one that
+        // ends its stray simulators by name must not take this test's unit away in mid-command.
+        const QString program = m_home.filePath(QStringLiteral("unit-under-test"));
+        if (!QFile::link(kSim, program))
+            return false;
+        process.start(program, arguments);
         if (!process.waitForStarted(10000))
             return false;
         QElapsedTimer clock;
