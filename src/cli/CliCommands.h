@@ -109,7 +109,8 @@ class TCliTankTable : public TCliCommand {
     Q_OBJECT
 public:
     enum class TDirection { Get, Put };
-    TCliTankTable(TCliOutput& output, TDirection direction, int tank, QString fileName,
+    // `type` 1 or 2 is the table type a put writes; 0 keeps the unit's.
+    TCliTankTable(TCliOutput& output, TDirection direction, int tank, QString fileName, int type = 0,
                   QObject* parent = nullptr);
     void Start(TTamoServiceProtokoll* protocol) override;
 
@@ -146,4 +147,5 @@ private:
     int m_blockRows = 0;
     int m_skipped = 0;
     bool m_verified = false;
+    int m_type = 0;
 };

@@ -6,6 +6,7 @@
 #include "CliTexts.h"
 #include "TamoDomain.h"
 #include "unitTamoServiceProtokoll.h"
+#include "unitTankChartTools.h"
 
 namespace {
 
@@ -71,7 +72,11 @@ std::unique_ptr<TCliCommand> MakeTankTable(const TCliInvocation& call, TCliOutpu
     int tank = 0;
     if (!ReadNumber(QStringLiteral("N"), call.Arguments.value(0), 1, kTerminalCount, tank, error))
         return nullptr;
-    return std::make_unique<TCliTankTable>(out, direction, tank, call.Arguments.value(1));
+    const int type =
+        OptionalNumber(call, "type", 0, TankChart::kTypeSmall, TankChart::kTypeFixedDistance, error);
+    if (type < 0)
+        return nullptr;
+    return std::make_unique<TCliTankTable>(out, direction, tank, call.Arguments.value(1), type);
 }
 
 }  // namespace
@@ -131,7 +136,7 @@ const QList<TCliCommandDefinition>& CliCommandTable() {
          }},
         {{"table", "put"},
          {"N", "FILE"},
-         {},
+         {{"type", "T", "OptType"}},
          "CmdTablePut",
          "HelpTablePut",
          [](const TCliInvocation& call, TCliOutput& out, QString& error) {

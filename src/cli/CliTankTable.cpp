@@ -18,9 +18,13 @@ QString UnitWord(int unit) {
 }
 }  // namespace
 
-TCliTankTable::TCliTankTable(TCliOutput& output, TDirection direction, int tank, QString fileName,
+TCliTankTable::TCliTankTable(TCliOutput& output, TDirection direction, int tank, QString fileName, int type,
                              QObject* parent)
-    : TCliCommand(output, parent), m_direction(direction), m_tank(tank), m_fileName(std::move(fileName)) {}
+    : TCliCommand(output, parent),
+      m_direction(direction),
+      m_tank(tank),
+      m_fileName(std::move(fileName)),
+      m_type(type) {}
 
 bool TCliTankTable::AtLeast(TFirmwareVersion gate) const {
     return FirmwareAtLeast(Firmware(), gate);
@@ -216,6 +220,15 @@ void TCliTankTable::WriteResult() {
 // The file is read and checked before anything is sent; a file the page would take only in part is
 // refused as a whole, so that a script never writes a table with points left out.
 bool TCliTankTable::PrepareTable() {
+    if (m_type != 0) {
+        // Before 4.26 a unit keeps type-1 tables only.
+        if (m_type != TankChart::kTypeSmall && !AtLeast(TankChart::kFixedDistanceFirmware)) {
+            Fail(CliTexts::Text("TypeNotKnown")
+                     .arg(QString::number(m_type), QString::number(Firmware(), 'f', 2)));
+            return false;
+        }
+        m_chart.SetTableType(m_type);
+    }
     QFile file(m_fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         Fail(CliTexts::Text("FileNotRead").arg(m_fileName, file.errorString()));

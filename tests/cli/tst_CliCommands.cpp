@@ -210,6 +210,66 @@ private slots:
         QCOMPARE(ReadAll(second), ReadAll(first));
     }
 
+    // A table written as type 2 travels in blocks of the block requests, reads back in blocks as the
+    // 10-mm rows its points describe, and goes to another tank unchanged.
+    void fixedDistanceTableInBlocks() {
+        QTemporaryDir dir;
+        const QString log = dir.filePath("link.jsonl");
+        TSimProcess sim;
+        QVERIFY(sim.Start({"--pty", "--firmware", "4.26", "--log", log}));
+        constexpr int kLastLevelMm = 600;
+        constexpr int kPitchMm = 10;
+        const QString points = dir.filePath("points.txt");
+        {
+            QFile file(points);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            for (int level = 0; level <= kLastLevelMm; level += 50)
+                file.write(QByteArray::number(level) + ';' + QByteArray::number(level * level / 20) + "\r\n");
+        }
+        const TCliResult put = RunCli(sim.Link(false) << "--json"
+                                                      << "table"
+                                                      << "put"
+                                                      << "5" << points << "--type"
+                                                      << "2");
+        QVERIFY2(put.ExitCode == 0, qPrintable(put.Err));
+        QCOMPARE(JsonLine(put.Out).value("type").toInt(), 2);
+        QCOMPARE(JsonLine(put.Out).value("rows").toInt(), kLastLevelMm / kPitchMm);
+        QCOMPARE(JsonLine(put.Out).value("verified").toBool(), true);
+        QVERIFY(ReceivedLines(log).filter(QRegularExpression("^PT 5ZV=")).size() > 1);
+
+        const QString five = dir.filePath("tank5.txt");
+        const TCliResult get = RunCli(sim.Link(false) << "--json"
+                                                      << "table"
+                                                      << "get"
+                                                      << "5" << five);
+        QVERIFY2(get.ExitCode == 0, qPrintable(get.Err));
+        QCOMPARE(JsonLine(get.Out).value("checksum"), JsonLine(put.Out).value("checksum"));
+        QVERIFY(ReceivedLines(log).filter(QRegularExpression("^RT 5ZV=")).size() > 1);
+
+        const QString six = dir.filePath("tank6.txt");
+        QCOMPARE(RunCli(sim.Link(false) << "table"
+                                        << "put"
+                                        << "6" << five << "--type"
+                                        << "2")
+                     .ExitCode,
+                 0);
+        QCOMPARE(RunCli(sim.Link(false) << "table"
+                                        << "get"
+                                        << "6" << six)
+                     .ExitCode,
+                 0);
+        QCOMPARE(ReadAll(six), ReadAll(five));
+        // Older firmware keeps type-1 tables only: refused before anything is written.
+        TSimProcess old;
+        QVERIFY(old.Start({"--pty", "--firmware", "4.19"}));
+        const TCliResult refused = RunCli(old.Link(false) << "table"
+                                                          << "put"
+                                                          << "5" << points << "--type"
+                                                          << "2");
+        QCOMPARE(refused.ExitCode, 1);
+        QVERIFY(refused.Err.contains(QLatin1String("4.19")));
+    }
+
     // A file the table cannot take whole is refused before anything is written to the unit.
     void tablePutRefusesBeforeSending_data() {
         QTest::addColumn<QByteArray>("content");

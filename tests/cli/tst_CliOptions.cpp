@@ -52,6 +52,10 @@ private slots:
             << QStringList{"check", "a.xtm", "--firmware", "3.10"} << int(TKind::None) << "check"
             << QStringList{"a.xtm"} << "firmware=3.10"
             << "";
+        QTest::newRow("table put type")
+            << QStringList{"--sim", "table", "put", "3", "f.txt", "--type", "2"} << int(TKind::Sim)
+            << "table put" << QStringList{"3", "f.txt"} << "type=2"
+            << "4.26";
         QTest::newRow("save retry") << QStringList{"--sim", "save", "--retry=2", "b.xtm"} << int(TKind::Sim)
                                     << "save" << QStringList{"b.xtm"} << "retry=2"
                                     << "4.26";
@@ -142,6 +146,7 @@ private slots:
         QTest::newRow("retry negative") << QStringList{"--sim", "save", "f", "--retry", "-1"};
         QTest::newRow("table tank 17") << QStringList{"--sim", "table", "put", "17", "f"};
         QTest::newRow("table tank text") << QStringList{"--sim", "table", "get", "one", "f"};
+        QTest::newRow("table type 3") << QStringList{"--sim", "table", "put", "1", "f", "--type", "3"};
         QTest::newRow("target firmware") << QStringList{"check", "f", "--firmware", "x"};
     }
     void valuesRefusedByTheCommand() {
