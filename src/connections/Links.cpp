@@ -56,12 +56,61 @@ TSerialLink::~TSerialLink() {
     Release();
 }
 
-bool TSerialLink::OpenSerialPort(QSerialPort& port, const QString& portName) {
+std::optional<TSerialLineSettings> TSerialLineSettings::Parse(const QString& text) {
+    constexpr int kMinDataBits = 5;
+    constexpr int kMaxDataBits = 8;
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return std::nullopt;
+    TSerialLineSettings settings;
+    bool ok = false;
+    settings.Baud = parts[0].trimmed().toInt(&ok);
+    if (!ok || settings.Baud <= 0)
+        return std::nullopt;
+    settings.DataBits = parts[1].trimmed().toInt(&ok);
+    if (!ok || settings.DataBits < kMinDataBits || settings.DataBits > kMaxDataBits)
+        return std::nullopt;
+    const QString parity = parts[2].trimmed().toUpper();
+    if (parity.size() != 1 || !QStringLiteral("NEOMS").contains(parity))
+        return std::nullopt;
+    settings.Parity = parity.at(0).toLatin1();
+    const QString stop = parts[3].trimmed();
+    if (stop == QLatin1String("1"))
+        settings.StopBits = 1;
+    else if (stop == QLatin1String("2"))
+        settings.StopBits = 2;
+    else if (stop == QLatin1String("1.5"))
+        settings.StopBits = 3;
+    else
+        return std::nullopt;
+    return settings;
+}
+
+bool TSerialLink::OpenSerialPort(QSerialPort& port, const QString& portName,
+                                 const TSerialLineSettings& line) {
     port.setPortName(portName);
-    port.setBaudRate(QSerialPort::Baud9600);
-    port.setDataBits(QSerialPort::Data8);
-    port.setParity(QSerialPort::NoParity);
-    port.setStopBits(QSerialPort::OneStop);
+    port.setBaudRate(line.Baud);
+    port.setDataBits(QSerialPort::DataBits(line.DataBits));
+    switch (line.Parity) {
+        case 'E':
+            port.setParity(QSerialPort::EvenParity);
+            break;
+        case 'O':
+            port.setParity(QSerialPort::OddParity);
+            break;
+        case 'M':
+            port.setParity(QSerialPort::MarkParity);
+            break;
+        case 'S':
+            port.setParity(QSerialPort::SpaceParity);
+            break;
+        default:
+            port.setParity(QSerialPort::NoParity);
+            break;
+    }
+    port.setStopBits(line.StopBits == 2   ? QSerialPort::TwoStop
+                     : line.StopBits == 3 ? QSerialPort::OneAndHalfStop
+                                          : QSerialPort::OneStop);
     port.setFlowControl(QSerialPort::NoFlowControl);
     if (!port.open(QIODevice::ReadWrite)) {
         qCInfo(lcLinks) << "cannot open" << portName << port.errorString();
@@ -92,7 +141,7 @@ std::optional<TLinkFailure> TSerialLink::CheckSettings() const {
 
 void TSerialLink::Open() {
     m_serial->close();
-    if (OpenSerialPort(*m_serial, m_portName))
+    if (OpenSerialPort(*m_serial, m_portName, m_line))
         ReportOpened();
     else
         ReportOpenFailed(0);

@@ -87,7 +87,22 @@ struct TLinkSettings {
     bool operator==(const TLinkSettings&) const = default;
 };
 
-// A serial port at 9600 baud, 8 data bits, no parity, 1 stop bit, no flow control.
+// How the bytes go over a serial line; the program's links use the defaults.
+struct TSerialLineSettings {
+    qint32 Baud = 9600;
+    int DataBits = 8;
+    // 'N', 'E', 'O', 'M' or 'S'.
+    char Parity = 'N';
+    // 1, 2, or 3 for one and a half.
+    int StopBits = 1;
+
+    // "9600,8,N,1": baud, data bits 5..8, parity letter (any case), stop bits 1, 1.5 or 2; nothing
+    // when the text is not of that form.
+    static std::optional<TSerialLineSettings> Parse(const QString& text);
+};
+
+// A serial port at 9600 baud, 8 data bits, no parity, 1 stop bit, no flow control, unless told other
+// line settings.
 class TSerialLink : public TLink {
     Q_OBJECT
 public:
@@ -111,12 +126,15 @@ public:
     // The port was typed by the user rather than chosen from the list: a path that is missing or no
     // character device is refused with a message of its own before anything is opened.
     void SetTypedByUser(bool typed) { m_typed = typed; }
+    void SetLineSettings(const TSerialLineSettings& settings) { m_line = settings; }
 
     // The serial settings every link and the autodetect use; pseudo-terminals refuse the modem lines,
     // which costs nothing.
-    static bool OpenSerialPort(QSerialPort& port, const QString& portName);
+    static bool OpenSerialPort(QSerialPort& port, const QString& portName,
+                               const TSerialLineSettings& line = {});
 
 private:
+    TSerialLineSettings m_line;
     QString m_entryText;
     QString m_portName;
     bool m_typed = false;

@@ -28,7 +28,7 @@ done
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
 usr="$root/usr"
-for program in TAMO-Setup tamo-setup-sim; do
+for program in TAMO-Setup tamo-setup-sim tamo-setup-cli; do
     [ -x "$usr/bin/$program" ] || fail "$program not installed"
 done
 desktop-file-validate "$usr/share/applications/com.brelom.tamosetup.desktop"
@@ -41,6 +41,13 @@ done
 [ -f "$usr/share/tamo-setup/FormTamoSetupInit.sil" ] || fail "translation tables missing"
 
 "$usr/bin/tamo-setup-sim" --help >/dev/null || fail "tamo-setup-sim --help"
+# The command-line tool starts without a display and without touching the user's settings.
+clihome="$work/clihome"
+mkdir -p "$clihome"
+HOME="$clihome" XDG_CONFIG_HOME="$clihome/.config" LC_ALL=C "$usr/bin/tamo-setup-cli" --help >"$work/cli-help.txt" \
+    || fail "tamo-setup-cli --help"
+grep -q "Exit codes:" "$work/cli-help.txt" || fail "tamo-setup-cli --help names no exit codes"
+[ -z "$(ls -A "$clihome")" ] || fail "tamo-setup-cli --help wrote into the home folder"
 
 # A first start of a new user, with the language chosen before, so no dialog waits for an answer.
 home="$work/home"
