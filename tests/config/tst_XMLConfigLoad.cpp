@@ -514,6 +514,22 @@ private slots:
                      "2; refused: 2."));
     }
 
+    // Cancel while a table is written: the row under way completes, nothing is sent after it.
+    void cancelDuringATable() {
+        TScriptedLoad load(4.26);
+        load.unit.Set("RT 1ZT", "1");
+        load.unit.BeforeAnswer = [&](const QByteArray& line) {
+            if (line.startsWith("PT 1La  3"))
+                load.machine.RequestCancel();
+        };
+        QVERIFY(load.Run(TableOf(Rows(10, 10), {}, "<REF_TEMPERATURE>15.0</REF_TEMPERATURE>")));
+        QCOMPARE(load.host.Ended, std::optional<bool>(false));
+        const Lines expected = Lines{kEmptySmall, "PT 1ZT=1", "PT 1W=  0"} + PointsWrites(Points(2, 10)) +
+                               Lines{PointWrites(3, 20, 200).first()};
+        QCOMPARE(load.unit.Writes(), expected);
+        QCOMPARE(load.unit.Lines.last(), QByteArray("RT 1La  3"));
+    }
+
     void cancelEndsAfterTheRequestUnderWay() {
         TScriptedLoad load(4.26);
         load.unit.BeforeAnswer = [&](const QByteArray& line) {
