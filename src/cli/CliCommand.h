@@ -29,6 +29,8 @@ public:
 
     // A command that reads a file only needs no control unit.
     virtual bool NeedsLink() const { return true; }
+    // Asked before the link is made: false when the person at the terminal declined.
+    virtual bool Confirmed() { return true; }
     // `protocol` is null for a command that needs no link.
     virtual void Start(TTamoServiceProtokoll* protocol) = 0;
     // Asked to stop (an interrupt): ends after the request under way, as it would end anyway.

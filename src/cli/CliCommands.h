@@ -8,6 +8,7 @@
 #include "CliCommand.h"
 #include "TamoDomain.h"
 #include "TankChart.h"
+#include "unitXMLConfigLoad.h"
 #include "unitXMLConfigSave.h"
 
 class QTimer;
@@ -86,6 +87,45 @@ private:
     int m_steps = 0;
     bool m_timedOut = false;
     bool m_failed = false;
+    QElapsedTimer m_clock;
+};
+
+// `load FILE`: the load's step machine of the program. Its time-out question is answered by `--retry`;
+// the restart wait is waited out as the program does. The overwrite of the unit's settings is
+// confirmed by `--yes` or, on a terminal, by the person at it.
+class TCliLoad : public TCliCommand, private TXMLConfigLoadHost {
+    Q_OBJECT
+public:
+    TCliLoad(TCliOutput& output, QString fileName, int retries, bool ask, QObject* parent = nullptr);
+    bool Confirmed() override;
+    void Start(TTamoServiceProtokoll* protocol) override;
+    void RequestStop() override;
+
+    // How long the unit is left alone after it answered "RESET", as in the program.
+    static constexpr int kResetWaitMs = 15000;
+
+private:
+    void CheckAccess();
+    void StartMachine();
+
+    void LoadStepped() override;
+    void LoadRestarted() override;
+    void LoadStatus(const QString& text) override;
+    void ShowLoadMessage(const QString& text) override;
+    bool AskRetryAfterTimeOut(const QString& text) override;
+    void WaitForReset() override;
+    void LoadEnded(bool completed, const QString& summary) override;
+
+    QString m_fileName;
+    int m_retriesLeft;
+    bool m_ask;
+    TXMLConfigLoadMachine m_machine;
+    pugi::xml_document m_doc;
+    QString m_status;
+    QJsonArray m_messages;
+    int m_steps = 0;
+    bool m_timedOut = false;
+    bool m_stopRequested = false;
     QElapsedTimer m_clock;
 };
 

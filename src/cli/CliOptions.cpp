@@ -1,6 +1,11 @@
 #include "CliOptions.h"
 
 #include <QRegularExpression>
+#include <cstdio>
+
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
 
 #include "CliCommands.h"
 #include "CliTexts.h"
@@ -79,6 +84,14 @@ std::unique_ptr<TCliCommand> MakeTankTable(const TCliInvocation& call, TCliOutpu
     return std::make_unique<TCliTankTable>(out, direction, tank, call.Arguments.value(1), type);
 }
 
+bool StandardInputIsTerminal() {
+#ifndef Q_OS_WIN
+    return ::isatty(STDIN_FILENO) != 0;
+#else
+    return false;
+#endif
+}
+
 }  // namespace
 
 const QList<TCliCommandDefinition>& CliCommandTable() {
@@ -113,6 +126,23 @@ const QList<TCliCommandDefinition>& CliCommandTable() {
              if (retries < 0)
                  return nullptr;
              return std::make_unique<TCliSave>(out, call.Arguments.value(0), retries);
+         }},
+        {{"load"},
+         {"FILE"},
+         {{"retry", "N", "OptRetry"}, {"yes", nullptr, "OptYes"}},
+         "CmdLoad",
+         "HelpLoad",
+         [](const TCliInvocation& call, TCliOutput& out, QString& error) -> std::unique_ptr<TCliCommand> {
+             const int retries = OptionalNumber(call, "retry", 0, 0, kMaxRetries, error);
+             if (retries < 0)
+                 return nullptr;
+             // Only a person at a terminal can be asked; a script says so with --yes.
+             const bool yes = call.Options.contains(QStringLiteral("yes"));
+             if (!yes && !StandardInputIsTerminal()) {
+                 error = T("ErrLoadNeedsYes");
+                 return nullptr;
+             }
+             return std::make_unique<TCliLoad>(out, call.Arguments.value(0), retries, !yes);
          }},
         {{"check"},
          {"FILE"},

@@ -104,6 +104,8 @@ int RunCli(const QString& programName, const QStringList& arguments) {
         output.Message(CliTexts::Text("ErrNoLink") + QLatin1Char('\n') + CliTexts::Text("SeeHelp"));
         return CliExit::Usage;
     }
+    if (!command->Confirmed())
+        return CliExit::Failed;
 
     TCliSession session(output);
     int exitCode = CliExit::Failed;
