@@ -104,8 +104,32 @@ void TCliLoad::LoadStatus(const QString& text) {
 }
 
 void TCliLoad::ShowLoadMessage(const QString& text) {
-    m_messages.append(text);
-    Out().Message(text);
+    // The program's dialog shows what is being written behind its message; a log line must name the
+    // element and the value of the file itself.
+    const pugi::xml_node element = m_machine.CurrentElement();
+    QString path;
+    for (pugi::xml_node node = element; node && node.parent() && node.parent().parent(); node = node.parent())
+        path = QString::fromUtf8(node.name()) + (path.isEmpty() ? QString() : QLatin1Char('/') + path);
+    bool leaf = bool(element);
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+        leaf = leaf && child.type() != pugi::node_element;
+    const QString value = leaf ? QString::fromUtf8(element.child_value()) : QString();
+    QJsonObject entry{{"message", text}};
+    if (!m_status.isEmpty())
+        entry.insert("at", m_status);
+    if (!path.isEmpty())
+        entry.insert("element", path);
+    if (leaf)
+        entry.insert("value", value);
+    m_messages.append(entry);
+
+    QString where = m_status;
+    if (!path.isEmpty()) {
+        const QString named = leaf ? CliTexts::Text("LoadElementValue").arg(path, value)
+                                   : CliTexts::Text("LoadElement").arg(path);
+        where = where.isEmpty() ? named : where + QStringLiteral(", ") + named;
+    }
+    Out().Message(where.isEmpty() ? text : where + QStringLiteral(": ") + text);
 }
 
 bool TCliLoad::AskRetryAfterTimeOut(const QString& text) {

@@ -94,6 +94,9 @@ public:
     TLoadState State() const { return m_state; }
     bool IsRunning() const { return m_state != TLoadState::Idle; }
     const TLoadSummary& Summary() const { return m_summary; }
+    // The element of the file the load is at: while a message is shown, the one it is about (a whole
+    // tank table for its rows); null before the walk, after it and for the restart settings at its end.
+    pugi::xml_node CurrentElement() const { return m_cursor; }
 
     // The step: takes the answer just received and sends the next request, or finishes.
     void LoadNextFromXML();
