@@ -27,6 +27,7 @@ const TCliOptionDefinition kLinkOptions[] = {
     {"modem", "DEVICE", "OptModem"},
     {"phone", "NUMBER", "OptPhone"},
     {"sim", nullptr, "OptSim"},
+    {"site", "NAME", "OptSite"},
     {"firmware", "X", "OptSimFirmware"},
 };
 
@@ -247,6 +248,14 @@ bool ApplyLinkOption(const QString& name, const QString& value, TCliInvocation& 
         link.ModemDevice = value;
     } else if (name == QLatin1String("phone")) {
         link.Phone = value;
+    } else if (name == QLatin1String("site")) {
+        ++links;
+        link.Kind = TCliLinkOptions::TKind::Site;
+        link.SiteName = value;
+        if (value.trimmed().isEmpty()) {
+            error = T("ErrMissingValue").arg(QStringLiteral("--site"));
+            return false;
+        }
     } else if (name == QLatin1String("sim")) {
         ++links;
         link.Kind = TCliLinkOptions::TKind::Sim;

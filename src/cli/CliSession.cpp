@@ -54,6 +54,7 @@ void TCliSession::Run(const TCliLinkOptions& options, TCliCommand* command) {
             m_link = std::make_unique<TModemLink>(options.ModemDevice, options.ModemDevice, options.Phone);
             break;
         case TCliLinkOptions::TKind::None:
+        case TCliLinkOptions::TKind::Site:
             m_exitCode = CliExit::Usage;
             m_output.Message(CliTexts::Text("ErrNoLink"));
             QTimer::singleShot(0, this, &TCliSession::End);

@@ -7,14 +7,17 @@
 #include "CliCommand.h"
 #include "Links.h"
 
+class QSettings;
 class TCliCommand;
 class TCliOutput;
 class TTamoServiceProtokoll;
 
 // The link the command line asks for.
 struct TCliLinkOptions {
-    enum class TKind { None, Serial, Tcp, Modem, Sim };
+    // Site names an entry of the program's site book; ResolveCliSite turns it into the link it holds.
+    enum class TKind { None, Serial, Tcp, Modem, Sim, Site };
     TKind Kind = TKind::None;
+    QString SiteName;
     QString SerialPath;
     TSerialLineSettings Serial;
     QString Host;
@@ -24,6 +27,11 @@ struct TCliLinkOptions {
     // The simulated unit's firmware.
     double SimFirmware = 4.26;
 };
+
+// The link of the site `name` in the program's site book of `store` (the per-user settings when
+// null), as if its fields had been given on the command line. Only reads: the tool records no
+// connect. False with `error` set when the book holds no such site.
+bool ResolveCliSite(TCliLinkOptions& link, QString& error, QSettings* store = nullptr);
 
 // Runs one command over one link: opens the link, proves with "RVI" and "RVR" that a control unit
 // answers, runs the command, switches a protocol override off again and closes the link. Unlike the

@@ -104,6 +104,11 @@ int RunCli(const QString& programName, const QStringList& arguments) {
         output.Message(CliTexts::Text("ErrNoLink") + QLatin1Char('\n') + CliTexts::Text("SeeHelp"));
         return CliExit::Usage;
     }
+    if (command->NeedsLink() && call.Link.Kind == TCliLinkOptions::TKind::Site &&
+        !ResolveCliSite(call.Link, error)) {
+        output.Message(error);
+        return CliExit::Usage;
+    }
     if (!command->Confirmed())
         return CliExit::Failed;
 

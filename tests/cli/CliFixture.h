@@ -66,12 +66,11 @@ struct TCliResult {
     QString Err;
 };
 
-// Runs the tool to its end in a scratch home, checking that nothing appeared in its settings folder.
-inline TCliResult RunCli(const QStringList& arguments, const QString& language = QStringLiteral("C"),
-                         int timeoutMs = 120000) {
-    QTemporaryDir home;
+// Runs the tool to its end with `home` as its home folder.
+inline TCliResult RunCliIn(const QString& home, const QStringList& arguments,
+                           const QString& language = QStringLiteral("C"), int timeoutMs = 120000) {
     QProcess process;
-    process.setProcessEnvironment(Environment(home.path(), language));
+    process.setProcessEnvironment(Environment(home, language));
     process.start(kCli, arguments);
     TCliResult result;
     if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit) {
@@ -83,6 +82,16 @@ inline TCliResult RunCli(const QStringList& arguments, const QString& language =
     result.ExitCode = process.exitCode();
     result.Out = QString::fromLocal8Bit(process.readAllStandardOutput());
     result.Err = QString::fromLocal8Bit(process.readAllStandardError());
+    return result;
+}
+
+// Runs the tool to its end in a scratch home, checking that nothing appeared in its settings folder.
+inline TCliResult RunCli(const QStringList& arguments, const QString& language = QStringLiteral("C"),
+                         int timeoutMs = 120000) {
+    QTemporaryDir home;
+    TCliResult result = RunCliIn(home.path(), arguments, language, timeoutMs);
+    if (result.ExitCode < 0)
+        return result;
     const QStringList left =
         QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     if (!left.isEmpty()) {

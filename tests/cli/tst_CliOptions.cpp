@@ -1,11 +1,14 @@
 // The command line of tamo-setup-cli read in process: what each line asks for, and what it is
 // refused for before anything is opened.
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
 
 #include "CliOptions.h"
 #include "CliOutput.h"
 #include "CliTexts.h"
+#include "unitSiteBook.h"
 #include "unitTranslationTable.h"
 
 using TKind = TCliLinkOptions::TKind;
@@ -56,6 +59,9 @@ private slots:
             << QStringList{"--sim", "table", "put", "3", "f.txt", "--type", "2"} << int(TKind::Sim)
             << "table put" << QStringList{"3", "f.txt"} << "type=2"
             << "4.26";
+        QTest::newRow("site") << QStringList{"--site", "Depot Nord", "load", "c.xtm", "--yes"}
+                              << int(TKind::Site) << "load" << QStringList{"c.xtm"} << "yes="
+                              << "Depot Nord";
         QTest::newRow("save retry") << QStringList{"--sim", "save", "--retry=2", "b.xtm"} << int(TKind::Sim)
                                     << "save" << QStringList{"b.xtm"} << "retry=2"
                                     << "4.26";
@@ -97,6 +103,9 @@ private slots:
             case TKind::Sim:
                 shown = QString::number(l.SimFirmware, 'f', 2);
                 break;
+            case TKind::Site:
+                shown = l.SiteName;
+                break;
             case TKind::None:
                 break;
         }
@@ -126,6 +135,13 @@ private slots:
             << QStringList{"--serial", "/dev/x:9600,8,X,1", "info"} << "ErrSerialSettings";
         QTest::newRow("table direction")
             << QStringList{"--sim", "table", "copy", "1", "2"} << "ErrUnknownCommand";
+        QTest::newRow("site and another link")
+            << QStringList{"--site", "Depot", "--tcp", "h:1", "info"} << "ErrOneLink";
+        QTest::newRow("site without a name") << QStringList{"--site", " ", "info"} << "ErrMissingValue";
+        QTest::newRow("site with a phone number")
+            << QStringList{"--site", "Depot", "--phone", "1", "info"} << "ErrPhoneWithoutModem";
+        QTest::newRow("yes of load on save")
+            << QStringList{"--sim", "save", "f", "--yes"} << "ErrUnknownOption";
     }
     void refused() {
         QFETCH(QStringList, arguments);
@@ -202,6 +218,70 @@ private slots:
         QFETCH(QString, locale);
         QFETCH(int, language);
         QCOMPARE(CliTexts::LanguageForLocale(locale), language);
+    }
+
+    // A site of the book becomes the link its fields describe; the book is only read.
+    void siteOfTheBook_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("link");
+        QTest::newRow("serial") << "Depot Nord" << true << int(TKind::Serial) << "/dev/ttyUSB3 9600";
+        QTest::newRow("name in other case")
+            << "depot nord" << true << int(TKind::Serial) << "/dev/ttyUSB3 9600";
+        QTest::newRow("network") << "Hafen" << true << int(TKind::Tcp) << "192.0.2.7 4001";
+        QTest::newRow("modem") << "Alm" << true << int(TKind::Modem) << "/dev/ttyACM0 0049 8031 1";
+        QTest::newRow("unknown") << "Depot Süd" << false << int(TKind::Site) << "";
+    }
+    void siteOfTheBook() {
+        QFETCH(QString, name);
+        QFETCH(bool, found);
+        QFETCH(int, kind);
+        QFETCH(QString, link);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("settings.conf");
+        {
+            QSettings store(path, QSettings::IniFormat);
+            TSiteBook book(&store);
+            TSiteEntry serial{"Depot Nord", {}, {}, {}, {}, {}};
+            serial.Link.Kind = TLink::TKind::Serial;
+            serial.Link.ComPort = "/dev/ttyUSB3";
+            TSiteEntry network{"Hafen", {}, {}, {}, {}, {}};
+            network.Link.Kind = TLink::TKind::Network;
+            network.Link.Host = "192.0.2.7";
+            network.Link.Port = "4001";
+            TSiteEntry modem{"Alm", {}, {}, {}, {}, {}};
+            modem.Link.Kind = TLink::TKind::Modem;
+            modem.Link.Modem = "/dev/ttyACM0";
+            modem.Link.PhoneNo = "0049 8031 1";
+            for (const TSiteEntry& entry : {serial, network, modem}) QVERIFY(book.Save(entry));
+        }
+        const QByteArray before = [&] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        QVERIFY(!before.isEmpty());
+
+        TCliInvocation call;
+        QString error;
+        QVERIFY(ParseCliArguments({"--site", name, "info"}, call, error));
+        {
+            QSettings store(path, QSettings::IniFormat);
+            QCOMPARE(ResolveCliSite(call.Link, error, &store), found);
+        }
+        QCOMPARE(int(call.Link.Kind), kind);
+        if (!found) {
+            QVERIFY2(error.contains(name), qPrintable(error));
+        } else if (call.Link.Kind == TKind::Serial) {
+            QCOMPARE(call.Link.SerialPath + " " + QString::number(call.Link.Serial.Baud), link);
+        } else if (call.Link.Kind == TKind::Tcp) {
+            QCOMPARE(call.Link.Host + " " + call.Link.Port, link);
+        } else {
+            QCOMPARE(call.Link.ModemDevice + " " + call.Link.Phone, link);
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
     }
 
     // Progress goes to standard error only when that is a terminal; results go to standard output.

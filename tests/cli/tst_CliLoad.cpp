@@ -1,0 +1,170 @@
+// `load FILE` of tamo-setup-cli against tamo-setup-sim processes: a whole configuration carried from
+// one unit to another, and the ends a load may come to, each with its documented exit code.
+#include <QRegularExpression>
+#include <QtTest>
+
+#include "CliFixture.h"
+
+using namespace CliFixture;
+
+namespace {
+
+// What identifies the unit and the program that wrote the file, rather than the configuration.
+QByteArray WithoutIdentity(QByteArray file) {
+    QString text = QString::fromLatin1(file);
+    static const QRegularExpression kVersion(QStringLiteral("<VERSION>[^<]*</VERSION>"));
+    static const QRegularExpression kHardware(QStringLiteral("<HARDWARE_VERSION>[^<]*</HARDWARE_VERSION>"));
+    // Only the control unit's own serial number: the probes' ones are configuration.
+    static const QRegularExpression kUnitSerial(
+        QStringLiteral("(<CONTROL_UNIT>(?:(?!</CONTROL_UNIT>).)*?)<SERIALNO>[^<]*</SERIALNO>"),
+        QRegularExpression::DotMatchesEverythingOption);
+    text.replace(kVersion, QStringLiteral("<VERSION/>"));
+    text.replace(kHardware, QStringLiteral("<HARDWARE_VERSION/>"));
+    text.replace(kUnitSerial, QStringLiteral("\\1<SERIALNO/>"));
+    return text.toLatin1();
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+}  // namespace
+
+class TstCliLoad : public QObject {
+    Q_OBJECT
+private slots:
+    // One save of a unit with a full configuration serves every load.
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        m_demoFile = m_dir.filePath(QStringLiteral("demo.xtm"));
+        TSimProcess demo;
+        QVERIFY(demo.Start(SimOn(false, {"--firmware", "4.26", "--preset", "demo"})));
+        const TCliResult saved = RunCli(demo.Link(false) << "save" << m_demoFile);
+        QVERIFY2(saved.ExitCode == 0, qPrintable(saved.Err));
+
+        // A value its check refuses, in the middle of the file.
+        m_badFile = m_dir.filePath(QStringLiteral("bad.xtm"));
+        QByteArray bad = ReadAll(m_demoFile);
+        const qsizetype at = bad.indexOf("<HIGH>2200</HIGH>");
+        QVERIFY(at > 0);
+        bad.replace(at, qsizetype(qstrlen("<HIGH>2200</HIGH>")), "<HIGH>99999999</HIGH>");
+        QVERIFY(WriteFile(m_badFile, bad));
+        m_notConfig = m_dir.filePath(QStringLiteral("notes.xtm"));
+        QVERIFY(WriteFile(m_notConfig, "<NOTES><LINE>tank 3 leaks</LINE></NOTES>\n"));
+    }
+
+    // Loaded into a unit as it comes from the factory and saved again, the file comes back as it was
+    // but for what identifies the unit and the program.
+    void roundTrip_data() {
+        QTest::addColumn<bool>("tcp");
+        QTest::newRow("pty") << false;
+        QTest::newRow("tcp") << true;
+    }
+    void roundTrip() {
+        QFETCH(bool, tcp);
+        TSimProcess plain;
+        QVERIFY(plain.Start(SimOn(tcp, {"--firmware", "4.26"})));
+        const TCliResult loaded = RunCli(plain.Link(tcp) << "--json"
+                                                         << "load" << m_demoFile << "--yes");
+        QVERIFY2(loaded.ExitCode == 0, qPrintable(loaded.Err));
+        const QJsonObject summary = JsonLine(loaded.Out);
+        QCOMPARE(summary.value("command").toString(), QStringLiteral("load"));
+        QCOMPARE(summary.value("completed").toBool(), true);
+        QCOMPARE(summary.value("refused").toInt(-1), 0);
+        QCOMPARE(summary.value("skipped").toInt(-1), 0);
+        QVERIFY(summary.value("written").toInt() > 0);
+        QVERIFY(summary.value("messages").toArray().isEmpty());
+
+        const QString again = m_dir.filePath(QStringLiteral("again.xtm"));
+        const TCliResult saved = RunCli(plain.Link(tcp) << "save" << again);
+        QVERIFY2(saved.ExitCode == 0, qPrintable(saved.Err));
+        QCOMPARE(WithoutIdentity(ReadAll(again)), WithoutIdentity(ReadAll(m_demoFile)));
+    }
+
+    // Every load that does not put the whole file into the unit ends with 1 or 3 and says why; a load
+    // that cannot start sends nothing that writes.
+    void loadThatFails_data() {
+        QTest::addColumn<bool>("tcp");
+        QTest::addColumn<QStringList>("faults");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        const QStringList yes{"--yes"};
+        QTest::newRow("link drops on the pty")
+            << false << QStringList{"--close-after", "100"} << "demo" << yes << 3 << "interrupted";
+        QTest::newRow("link drops over TCP")
+            << true << QStringList{"--close-after", "100"} << "demo" << yes << 3 << "interrupted";
+        QTest::newRow("unit falls silent, asked again once")
+            << true << QStringList{"--silent-after", "80"} << "demo" << QStringList{"--yes", "--retry", "1"}
+            << 3 << "Trying again from the beginning";
+        QTest::newRow("value refused by its check")
+            << false << QStringList{} << "bad" << yes << 1 << "PRODUCTALARMS/HIGH = \"99999999\"";
+        QTest::newRow("unit refuses everything")
+            << true << QStringList{"--error-every", "1", "--error-code", "7"} << "demo" << yes << 1
+            << "Error 7";
+        QTest::newRow("not a configuration file") << false << QStringList{} << "notes" << yes << 1 << "";
+        QTest::newRow("no terminal to ask and no --yes")
+            << true << QStringList{} << "demo" << QStringList{} << 2 << "--yes";
+    }
+    void loadThatFails() {
+        QFETCH(bool, tcp);
+        QFETCH(QStringList, faults);
+        QFETCH(QString, file);
+        QFETCH(QStringList, options);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        const QString path = file == QLatin1String("demo")  ? m_demoFile
+                             : file == QLatin1String("bad") ? m_badFile
+                                                            : m_notConfig;
+        QTemporaryDir dir;
+        const QString log = dir.filePath(QStringLiteral("link.jsonl"));
+        TSimProcess sim;
+        QVERIFY(sim.Start(SimOn(tcp, QStringList{"--log", log} + faults)));
+        const TCliResult result = RunCli(sim.Link(tcp) << "--json"
+                                                       << "load" << path << options);
+        QVERIFY2(result.ExitCode == exitCode,
+                 qPrintable(QString::number(result.ExitCode) + ": " + result.Err));
+        QVERIFY2(result.Err.contains(message), qPrintable(result.Err));
+        QVERIFY(!result.Err.trimmed().isEmpty());
+
+        const QStringList received = ReceivedLines(log);
+        if (file == QLatin1String("bad")) {
+            // The rest of the file went in; the refused value never reached the unit, and the summary
+            // names it for a script.
+            const QJsonObject summary = JsonLine(result.Out);
+            QCOMPARE(summary.value("completed").toBool(), true);
+            QCOMPARE(summary.value("refused").toInt(), 1);
+            const QJsonObject refusal = summary.value("messages").toArray().first().toObject();
+            QCOMPARE(refusal.value("element").toString(),
+                     QStringLiteral("TAMO_STICK/ALARMS/PRODUCTALARMS/HIGH"));
+            QCOMPARE(refusal.value("value").toString(), QStringLiteral("99999999"));
+            QVERIFY(!received.filter(QStringLiteral("2300")).isEmpty());
+            QVERIFY(received.filter(QStringLiteral("99999999")).isEmpty());
+        } else if (exitCode == 3) {
+            QCOMPARE(JsonLine(result.Out).value("completed").toBool(true), false);
+        } else if (file == QLatin1String("notes") || exitCode == 2) {
+            // Nothing beyond the version reads of the connect, if even those.
+            for (const QString& line : received)
+                QVERIFY2(line.startsWith(QLatin1String("RV")), qPrintable(line));
+        }
+    }
+
+    // The help of the command tells a script what it needs.
+    void help() {
+        const TCliResult result = RunCli({"load", "--help"});
+        QCOMPARE(result.ExitCode, 0);
+        for (const char* word : {"--yes", "--retry N", "FILE"})
+            QVERIFY2(result.Out.contains(QLatin1String(word)), word);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_demoFile;
+    QString m_badFile;
+    QString m_notConfig;
+};
+
+QTEST_GUILESS_MAIN(TstCliLoad)
+#include "tst_CliLoad.moc"
