@@ -1,15 +1,19 @@
 // tamo-setup-cli against tamo-setup-sim: every command over a pseudo-terminal and over loopback TCP,
 // each fault of the simulated unit ending with its documented exit code, never a false success.
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSettings>
 #include <QtTest>
 
 #include "CliFixture.h"
 #include "CliOptions.h"
 #include "CliTexts.h"
 #include "PtyPeer.h"
+#include "unitSiteBook.h"
 #include "unitTranslationTable.h"
 
 using namespace CliFixture;
@@ -45,6 +49,46 @@ private slots:
         QVERIFY(text.Err.isEmpty());
         QVERIFY(text.Out.contains(QStringLiteral("Firmware: 4.24")));
         QVERIFY(text.Out.contains(info.value("serialNumber").toString()));
+    }
+
+    // `--site NAME` reaches the unit over the link a site of the program's book holds, and leaves the
+    // program's settings as they were: no connect is recorded. A name the book does not hold is a
+    // usage error.
+    void site_data() { AddWireRows(); }
+    void site() {
+        QFETCH(bool, tcp);
+        TSimProcess sim;
+        QVERIFY(sim.Start(SimOn(tcp, {"--firmware", "4.24"})));
+        QTemporaryDir home;
+        const QString settings = home.filePath(".config/BRELOM/TAMO-Setup.conf");
+        {
+            QSettings store(settings, QSettings::IniFormat);
+            TSiteBook book(&store);
+            TSiteEntry entry;
+            entry.Name = QStringLiteral("Depot Nord");
+            entry.Link.Kind = tcp ? TLink::TKind::Network : TLink::TKind::Serial;
+            entry.Link.ComPort = tcp ? QString() : sim.address;
+            entry.Link.Host = tcp ? sim.address.section(':', 0, 0) : QString();
+            entry.Link.Port = tcp ? sim.address.section(':', 1) : QString();
+            QVERIFY(book.Save(entry));
+        }
+        const QByteArray before = ReadAll(settings);
+        QVERIFY(!before.isEmpty());
+        const QFileInfo file(settings);
+        const QDateTime modified = file.lastModified();
+
+        const TCliResult result = RunCliIn(home.path(), {"--site", "Depot Nord", "--json", "info"});
+        QVERIFY2(result.ExitCode == 0, qPrintable(result.Err));
+        QCOMPARE(JsonLine(result.Out).value("firmware").toString(), QStringLiteral("4.24"));
+        const TCliResult unknown = RunCliIn(home.path(), {"--site", "Depot Süd", "info"}, "en_US.UTF-8");
+        QCOMPARE(unknown.ExitCode, 2);
+        QVERIFY2(unknown.Err.contains(QStringLiteral("Depot Süd")), qPrintable(unknown.Err));
+        QVERIFY(unknown.Out.isEmpty());
+
+        QCOMPARE(ReadAll(settings), before);
+        QCOMPARE(QFileInfo(settings).lastModified(), modified);
+        QCOMPARE(QDir(file.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{"TAMO-Setup.conf"});
     }
 
     // Older firmware has no serial number and no passwords: they are reported as not available, not
