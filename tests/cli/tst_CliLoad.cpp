@@ -151,6 +151,28 @@ private slots:
         }
     }
 
+    // An interrupt ends the load after the request under way: not a success, and said so.
+    void interrupted() {
+        QTemporaryDir dir;
+        const QString log = dir.filePath(QStringLiteral("link.jsonl"));
+        TSimProcess sim;
+        QVERIFY(sim.Start(SimOn(true, {"--log", log})));
+        QProcess cli;
+        cli.setProcessEnvironment(Environment(dir.path()));
+        cli.start(kCli, sim.Link(true) << "--json"
+                                       << "load" << m_demoFile << "--yes");
+        QVERIFY(cli.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(ReceivedLines(log).size() > 20, 60000);
+        cli.terminate();
+        QVERIFY(cli.waitForFinished(30000));
+        QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(cli.exitCode(), 1);
+        const QJsonObject summary = JsonLine(QString::fromLocal8Bit(cli.readAllStandardOutput()));
+        QCOMPARE(summary.value("completed").toBool(true), false);
+        QVERIFY(summary.value("written").toInt() > 0);
+        QVERIFY(QString::fromLocal8Bit(cli.readAllStandardError()).contains(QStringLiteral("cancelled")));
+    }
+
     // The help of the command tells a script what it needs.
     void help() {
         const TCliResult result = RunCli({"load", "--help"});
