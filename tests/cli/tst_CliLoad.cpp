@@ -1,9 +1,15 @@
 // `load FILE` of tamo-setup-cli against tamo-setup-sim processes: a whole configuration carried from
 // one unit to another, and the ends a load may come to, each with its documented exit code.
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QtTest>
+#include <cstdio>
 
+#include "CliCommands.h"
 #include "CliFixture.h"
+#include "CliOutput.h"
+#include "CliTexts.h"
+#include "unitTamoServiceSimDevice.h"
 
 using namespace CliFixture;
 
@@ -23,6 +29,12 @@ QByteArray WithoutIdentity(QByteArray file) {
     text.replace(kUnitSerial, QStringLiteral("\\1<SERIALNO/>"));
     return text.toLatin1();
 }
+
+// The simulated unit in process, its state set by hand.
+class TUnitWithImage : public TTamoServiceSimDevice {
+public:
+    using TTamoServiceSimDevice::Image;
+};
 
 bool WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
@@ -171,6 +183,58 @@ private slots:
         QCOMPARE(summary.value("completed").toBool(true), false);
         QVERIFY(summary.value("written").toInt() > 0);
         QVERIFY(QString::fromLocal8Bit(cli.readAllStandardError()).contains(QStringLiteral("cancelled")));
+    }
+
+    // A unit locked by its password is not written at all, as in the program; an open one, or one
+    // whose lock the technician has opened, is.
+    void lockedUnit_data() {
+        QTest::addColumn<int>("storedPassword");
+        QTest::addColumn<int>("access");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("no password") << 0 << 0 << false;
+        QTest::newRow("password, access granted") << 4711 << 1 << false;
+        QTest::newRow("password, no access") << 4711 << 0 << true;
+    }
+    void lockedUnit() {
+        QFETCH(int, storedPassword);
+        QFETCH(int, access);
+        QFETCH(bool, refused);
+        FILE* out = std::tmpfile();
+        FILE* err = std::tmpfile();
+        QVERIFY(out && err);
+        const auto contents = [](FILE* file) {
+            std::rewind(file);
+            QByteArray bytes;
+            char buffer[256];
+            while (const size_t n = std::fread(buffer, 1, sizeof buffer, file))
+                bytes.append(buffer, qsizetype(n));
+            return QString::fromLocal8Bit(bytes);
+        };
+        TUnitWithImage unit;
+        unit.SetSoftwareVersion(4.26);
+        unit.StoredPassword = storedPassword;
+        unit.Image().AccessStatus = access;
+        unit.Image().HostCode = 3;
+        {
+            TCliOutput output(out, err);
+            TCliLoad load(output, m_demoFile, 0, false);
+            QSignalSpy finished(&load, &TCliCommand::Finished);
+            load.Start(&unit);
+            if (!refused) {
+                // Under way: asked to stop, it ends as cancelled, not as locked.
+                QTRY_COMPARE_WITH_TIMEOUT(unit.Image().HostCode, 12, 30000);
+                load.RequestStop();
+            }
+            QVERIFY(finished.count() == 1 || finished.wait(30000));
+            QCOMPARE(finished.first().first().toInt(), 1);
+        }
+        const QString messages = contents(err);
+        const QString locked = CliTexts::Text("LoadProtected");
+        QCOMPARE(messages.contains(locked), refused);
+        if (refused)
+            QCOMPARE(unit.Image().HostCode, 3);
+        std::fclose(out);
+        std::fclose(err);
     }
 
     // The help of the command tells a script what it needs.
