@@ -357,7 +357,9 @@ private slots:
             // Every help names the exit codes a script tests.
             QVERIFY(help.Out.contains(QStringLiteral("3  link not made or lost")));
         }
-        QVERIFY(!overview.Out.contains(QLatin1String(" load ")));
+        // The comparison with a unit is not offered before it exists.
+        QVERIFY(!overview.Out.contains(QLatin1String(" diff ")));
+        QVERIFY(!overview.Out.contains(QLatin1String("--dry-run")));
     }
 
     void usageErrors_data() {
