@@ -1,7 +1,12 @@
 #include "unitMessageDialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QPointer>
+#include <utility>
+
+#include "unitLanguageDispatcher.h"
+#include "unitTranslationTable.h"
 
 namespace {
 
@@ -16,6 +21,39 @@ constexpr QMessageBox::StandardButtons kOfferedSets[] = {
     QMessageBox::Retry | QMessageBox::Cancel,
     QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
 };
+
+// The captions of the buttons in the language of the program, not of the desktop.
+class TButtonTexts {
+public:
+    TButtonTexts() : m_table(QStringLiteral("unitMessageDialogs.sil")) {
+        m_table.LoadFromResource();
+        TLanguageDispatcher::Instance().Link(&m_table);
+    }
+    ~TButtonTexts() { TLanguageDispatcher::Instance().Unlink(&m_table); }
+    TButtonTexts(const TButtonTexts&) = delete;
+    TButtonTexts& operator=(const TButtonTexts&) = delete;
+
+    void Apply(QMessageBox& box) const {
+        static const std::pair<QMessageBox::StandardButton, const char*> kKeys[] = {
+            {QMessageBox::Ok, "ButtonOk"},         {QMessageBox::Cancel, "ButtonCancel"},
+            {QMessageBox::Yes, "ButtonYes"},       {QMessageBox::No, "ButtonNo"},
+            {QMessageBox::Retry, "ButtonRetry"},   {QMessageBox::Abort, "ButtonAbort"},
+            {QMessageBox::Ignore, "ButtonIgnore"},
+        };
+        for (const auto& [button, key] : kKeys) {
+            if (QAbstractButton* shown = box.button(button))
+                shown->setText(m_table.Text(QString::fromLatin1(key)));
+        }
+    }
+
+private:
+    TTranslationTable m_table;
+};
+
+const TButtonTexts& ButtonTexts() {
+    static const TButtonTexts texts;
+    return texts;
+}
 
 QMessageBox::StandardButtons OfferedButtons(QMessageBox::StandardButtons requested) {
     for (QMessageBox::StandardButtons set : kOfferedSets) {
@@ -37,6 +75,7 @@ QMessageBox::StandardButton Run(const QString& text, QMessageBox::Icon kind,
         parent = QApplication::activeModalWidget();
     QPointer<QMessageBox> box = new QMessageBox(kind, kApplicationTitle, plain, buttons, parent);
     box->setTextFormat(Qt::PlainText);
+    ButtonTexts().Apply(*box);
     box->setWindowModality(Qt::ApplicationModal);
     if (stayOnTop)
         box->setWindowFlag(Qt::WindowStaysOnTopHint);

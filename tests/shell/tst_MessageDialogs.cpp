@@ -111,6 +111,32 @@ private slots:
                  QMessageBox::Retry);
     }
 
+    // The buttons speak the program's language, whatever the desktop's is.
+    void buttonsInTheProgramsLanguage_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QStringList>("captions");
+        QTest::newRow("deutsch") << int(TamoLanguage::German) << QStringList{"&Ja", "&Nein", "&Abbrechen"};
+        QTest::newRow("russian") << int(TamoLanguage::Russian) << QStringList{"&Да", "&Нет", "О&тмена"};
+        QTest::newRow("chinese") << int(TamoLanguage::Chinese) << QStringList{"是(&Y)", "否(&N)", "取消(&C)"};
+        QTest::newRow("english") << int(TamoLanguage::English) << QStringList{"&Yes", "&No", "&Cancel"};
+    }
+    void buttonsInTheProgramsLanguage() {
+        QFETCH(int, language);
+        QFETCH(QStringList, captions);
+        TdtmdlLanguage::SetActiveLanguage(language);
+        QStringList shown;
+        SetMessageBoxHook([&](QMessageBox& box) -> std::optional<QMessageBox::StandardButton> {
+            for (QMessageBox::StandardButton button :
+                 {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+                shown << box.button(button)->text();
+            return QMessageBox::Cancel;
+        });
+        ShowMessageDialog("Save changes?", QMessageBox::Warning,
+                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        TdtmdlLanguage::SetActiveLanguage(TamoLanguage::English);
+        QCOMPARE(shown, captions);
+    }
+
     // A message while another program has the focus (no active window of this one) belongs to the
     // modal window up at that moment: a box without a parent is a window of its own, and closing
     // it while the start-up window is hidden would be taken for closing the program's last window.

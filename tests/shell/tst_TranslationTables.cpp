@@ -74,6 +74,7 @@ const TSameAsEnglish kSameAsEnglish = {
     {"&Français", kEveryLanguage},
     // Words the language writes as English does.
     {"&OK", {TamoLanguage::German, TamoLanguage::Italian, TamoLanguage::French}},
+    {"&No", {TamoLanguage::Italian, TamoLanguage::Spanish}},
     {"OK", {TamoLanguage::German, TamoLanguage::Italian, TamoLanguage::French}},
     {"Info", {TamoLanguage::German}},
     {"Trigger", {TamoLanguage::German}},
@@ -156,6 +157,10 @@ const TOneAtATime kOneAtATime = {
     {{"FormExceptionReport.sil", "DetailsClosed"}, {"FormExceptionReport.sil", "DetailsOpen"}},
     // Close is disabled while a call is dialled, and Cancel is enabled only then.
     {{"FormTamoSetupInit.sil", "btnClose"}, {"FrameModemConnection.sil", "btnCancel"}},
+    // A message box offers OK; Yes and No (and Cancel); OK and Cancel; Retry and Cancel; or Abort,
+    // Retry and Ignore.
+    {{"unitMessageDialogs.sil", "ButtonCancel"}, {"unitMessageDialogs.sil", "ButtonAbort"}},
+    {{"unitMessageDialogs.sil", "ButtonOk"}, {"unitMessageDialogs.sil", "ButtonYes"}},
 };
 
 const QString kGlossary = QStringLiteral(":/docs/translation-glossary.md");

@@ -1,21 +1,19 @@
 #include "FormXMLConfigLoad.h"
 
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include "FormWaitTime.h"
 #include "TamoException.h"
+#include "unitConfigProgress.h"
 #include "unitMessageDialogs.h"
 #include "unitWindowTranslation.h"
 
 namespace {
-constexpr int kProgressMaximum = 100;
-constexpr int kStatusWidthInCharacters = 40;
+constexpr int kProgressMaximum = TConfigProgressControls::kProgressMaximum;
 }  // namespace
 
 TfrmXMLConfigLoad::TfrmXMLConfigLoad(QWidget* parent) : QDialog(parent), m_machine(*this) {
@@ -28,30 +26,11 @@ TfrmXMLConfigLoad::TfrmXMLConfigLoad(QWidget* parent) : QDialog(parent), m_machi
 TfrmXMLConfigLoad::~TfrmXMLConfigLoad() = default;
 
 void TfrmXMLConfigLoad::CreateControls() {
-    lblStatus = new QLabel(this);
-    lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    lblStatus->setMinimumWidth(fontMetrics().averageCharWidth() * kStatusWidthInCharacters);
-    prgrsbrFortschritt = new QProgressBar(this);
-    prgrsbrFortschritt->setObjectName(QStringLiteral("prgrsbrFortschritt"));
-    prgrsbrFortschritt->setRange(0, kProgressMaximum);
-    prgrsbrFortschritt->setValue(0);
-    prgrsbrFortschritt->setTextVisible(false);
-    btnCancel = new QPushButton(this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnI18N = new QPushButton(QStringLiteral("I18N"), this);
-    btnI18N->setObjectName(QStringLiteral("btnI18N"));
-    btnI18N->setAutoDefault(false);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(btnI18N);
-    buttons->addStretch();
-    buttons->addWidget(btnCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(lblStatus);
-    layout->addWidget(prgrsbrFortschritt);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
+    const TConfigProgressControls controls = CreateConfigProgressControls(this);
+    lblStatus = controls.Status;
+    prgrsbrFortschritt = controls.Progress;
+    btnCancel = controls.Cancel;
+    btnI18N = controls.I18N;
     connect(btnCancel, &QPushButton::clicked, this, &TfrmXMLConfigLoad::CancelClicked);
 }
 
