@@ -100,20 +100,12 @@ TfrmEditInputBoxConfig::TfrmEditInputBoxConfig(int box, int input, const TInputC
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    const QList<int> terminalBits1 = IOPageParts::NumberBits(1, kTerminalsPerList);
-    const QList<int> terminalBits2 = IOPageParts::NumberBits(kTerminalsPerList + 1, kTerminalsPerList);
-    connect(clstbxDevices1, &QListWidget::itemChanged, this, [this, terminalBits1](QListWidgetItem* item) {
-        m_record.SourceDevices = IOPageParts::MaskWithItem(clstbxDevices1, terminalBits1,
-                                                           clstbxDevices1->row(item), m_record.SourceDevices);
-    });
-    connect(clstbxDevices2, &QListWidget::itemChanged, this, [this, terminalBits2](QListWidgetItem* item) {
-        m_record.SourceDevices = IOPageParts::MaskWithItem(clstbxDevices2, terminalBits2,
-                                                           clstbxDevices2->row(item), m_record.SourceDevices);
-    });
-    connect(tntCListBoxSigTriggers, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
-        m_record.Triggers = IOPageParts::MaskWithItem(tntCListBoxSigTriggers, m_triggerBits,
-                                                      tntCListBoxSigTriggers->row(item), m_record.Triggers);
-    });
+    IOPageParts::TrackMask(clstbxDevices1, IOPageParts::NumberBits(1, kTerminalsPerList),
+                           m_record.SourceDevices);
+    IOPageParts::TrackMask(clstbxDevices2, IOPageParts::NumberBits(kTerminalsPerList + 1, kTerminalsPerList),
+                           m_record.SourceDevices);
+    IOPageParts::TrackMask(
+        tntCListBoxSigTriggers, [this] { return m_triggerBits; }, m_record.Triggers);
     connect(rdbtnOpen, &QRadioButton::clicked, this, [this] {
         m_record.ActiveCondition = IOVocabulary::kActiveOpen;
         ShowRecord();

@@ -117,27 +117,14 @@ TfrmEditOutputEventConfig::TfrmEditOutputEventConfig(int event, const TEventConf
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    const QList<int> terminalBits1 = IOPageParts::NumberBits(1, kTerminalsPerList);
-    const QList<int> terminalBits2 = IOPageParts::NumberBits(kTerminalsPerList + 1, kTerminalsPerList);
-    connect(clstbxDevices1, &QListWidget::itemChanged, this, [this, terminalBits1](QListWidgetItem* item) {
-        m_record.SourceDevices = IOPageParts::MaskWithItem(clstbxDevices1, terminalBits1,
-                                                           clstbxDevices1->row(item), m_record.SourceDevices);
-    });
-    connect(clstbxDevices2, &QListWidget::itemChanged, this, [this, terminalBits2](QListWidgetItem* item) {
-        m_record.SourceDevices = IOPageParts::MaskWithItem(clstbxDevices2, terminalBits2,
-                                                           clstbxDevices2->row(item), m_record.SourceDevices);
-    });
-    connect(tntCListBoxSigTriggers, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
-        m_record.Triggers = IOPageParts::MaskWithItem(tntCListBoxSigTriggers, m_triggerBits,
-                                                      tntCListBoxSigTriggers->row(item), m_record.Triggers);
-    });
-    const QList<int> outputBits = IOPageParts::NumberBits(1, kOutputs);
-    connect(tntCListBoxRelayTerminal, &QListWidget::itemChanged, this,
-            [this, outputBits](QListWidgetItem* item) {
-                m_record.TargetOutput =
-                    IOPageParts::MaskWithItem(tntCListBoxRelayTerminal, outputBits,
-                                              tntCListBoxRelayTerminal->row(item), m_record.TargetOutput);
-            });
+    IOPageParts::TrackMask(clstbxDevices1, IOPageParts::NumberBits(1, kTerminalsPerList),
+                           m_record.SourceDevices);
+    IOPageParts::TrackMask(clstbxDevices2, IOPageParts::NumberBits(kTerminalsPerList + 1, kTerminalsPerList),
+                           m_record.SourceDevices);
+    IOPageParts::TrackMask(
+        tntCListBoxSigTriggers, [this] { return m_triggerBits; }, m_record.Triggers);
+    IOPageParts::TrackMask(tntCListBoxRelayTerminal, IOPageParts::NumberBits(1, kOutputs),
+                           m_record.TargetOutput);
     connect(m_boxGroup, &QButtonGroup::idClicked, this, [this](int box) { m_record.TargetBox = box; });
     connect(cmbxSourceType, &QComboBox::activated, this, &TfrmEditOutputEventConfig::SourceTypeChosen);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);

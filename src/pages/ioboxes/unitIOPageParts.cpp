@@ -92,6 +92,18 @@ int MaskWithItem(QListWidget* list, const QList<int>& bits, int row, int mask) {
     return list->item(row)->checkState() == Qt::Checked ? (mask | bits.at(row)) : (mask & ~bits.at(row));
 }
 
+void TrackMask(QListWidget* list, std::function<QList<int>()> bits, int& mask) {
+    QObject::connect(list, &QListWidget::itemChanged, list,
+                     [list, bits = std::move(bits), &mask](QListWidgetItem* item) {
+                         mask = MaskWithItem(list, bits(), list->row(item), mask);
+                     });
+}
+
+void TrackMask(QListWidget* list, const QList<int>& bits, int& mask) {
+    TrackMask(
+        list, [bits] { return bits; }, mask);
+}
+
 QList<int> NumberBits(int first, int count) {
     QList<int> bits;
     for (int number = first; number < first + count; ++number) bits << (1 << (number - 1));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -30,6 +32,10 @@ QListWidget* MakeCheckList(QWidget* parent, const char* name, const QStringList&
 void ShowMask(QListWidget* list, const QList<int>& bits, int mask);
 // `mask` with the item's bit set or cleared as the item is checked.
 int MaskWithItem(QListWidget* list, const QList<int>& bits, int row, int mask);
+// Keeps `mask` in step with the user's ticks in `list`, whose items stand for the bits `bits` gives at
+// the time of the tick. `mask` must live as long as the list.
+void TrackMask(QListWidget* list, std::function<QList<int>()> bits, int& mask);
+void TrackMask(QListWidget* list, const QList<int>& bits, int& mask);
 // The bits of the numbers 1..count: 1, 2, 4, ...
 QList<int> NumberBits(int first, int count);
 // "1" .. "count", from `first`.
