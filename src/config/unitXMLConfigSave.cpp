@@ -175,6 +175,10 @@ void TXMLConfigSaveMachine::Finish() {
 }
 
 void TXMLConfigSaveMachine::WriteFile() {
+    if (m_fileName.isEmpty()) {
+        End(true);
+        return;
+    }
     QByteArray bytes;
     try {
         bytes = XmlTools::SaveToBytes(m_doc);

@@ -40,7 +40,8 @@ public:
     explicit TXMLConfigSaveMachine(TXMLConfigSaveHost& host, QObject* parent = nullptr);
     ~TXMLConfigSaveMachine() override;
 
-    // Starts a save; `firmware` decides every firmware gate of the walk.
+    // Starts a save; `firmware` decides every firmware gate of the walk. With an empty `fileName`
+    // nothing is written: the document is kept for Document() (a comparison with a file).
     void Start(const QString& fileName, TTamoServiceProtokoll* protocol, double firmware);
     // Ends the save after the request under way; nothing is written.
     void RequestCancel();
@@ -51,7 +52,7 @@ public:
     // sends its request, or finishes.
     void SaveNextToXML();
 
-    // The document as built so far.
+    // The document as built so far; after a save that ended written, the unit's whole configuration.
     const pugi::xml_document& Document() const { return m_doc; }
 
     // The texts of the save, for translation editing.
