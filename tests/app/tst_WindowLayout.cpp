@@ -2,6 +2,7 @@
 // terminal kind), in each of the nine languages: no text may be cut, no window may need a scroll bar,
 // and a window keeps one size within a language. A window added to the program gets a row in
 // WindowStates() below.
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -38,6 +39,7 @@
 #include "FormTamoSetup.h"
 #include "FormTamoSetupInit.h"
 #include "FormWaitTime.h"
+#include "FormXMLConfigCompare.h"
 #include "FormXMLConfigLoad.h"
 #include "FormXMLConfigSave.h"
 #include "FrameAktuelleMesswerte.h"
@@ -507,6 +509,40 @@ std::vector<TWindowState> WindowStates() {
                           p.fresh = std::make_unique<TfrmXMLConfigLoad>();
                           p.fresh->show();
                           return p.fresh.get();
+                      }});
+    // A file that differs from the unit in a value, a tank table's rows and a kind of section the unit
+    // does not hold; the sections that are the same are listed as well.
+    states.push_back({"comparison window", "", [](TProgram& p) -> QWidget* {
+                          const char* const unit =
+                              "<TAMO_CONFIGURATION><CONTROL_UNIT><SOFTWARE_VERSION>4.26</SOFTWARE_VERSION>"
+                              "<SERIALNO>123456789</SERIALNO><HOSTCODE>12</HOSTCODE></CONTROL_UNIT>"
+                              "<DATE_TIME><DAYLIGHT_SAVING>True</DAYLIGHT_SAVING></DATE_TIME><TAMO_STICK>"
+                              "<PROBE_TERMINAL_NO>1</PROBE_TERMINAL_NO><PROBE><OFFSET>120</OFFSET></PROBE>"
+                              "<TANKTABLE><TKTAB_TYPE>1</TKTAB_TYPE><VOL_UNITS>Liter</VOL_UNITS>"
+                              "<ROW>    0;       0</ROW><ROW>  100;    1250</ROW></TANKTABLE></TAMO_STICK>"
+                              "</TAMO_CONFIGURATION>";
+                          const QByteArray file =
+                              QByteArray(unit)
+                                  .replace("<HOSTCODE>12", "<HOSTCODE>21")
+                                  .replace("1250</ROW>", "1300</ROW><ROW>  200;    2600</ROW>")
+                                  .replace("</TAMO_CONFIGURATION>",
+                                           "<OUTPUT_BOX><NUMBER>1</NUMBER><SERIALNO>1300001</SERIALNO>"
+                                           "</OUTPUT_BOX></TAMO_CONFIGURATION>");
+                          pugi::xml_document unitDoc;
+                          pugi::xml_document fileDoc;
+                          unitDoc.load_string(unit);
+                          fileDoc.load_buffer(file.constData(), size_t(file.size()));
+                          auto* window = new TfrmXMLConfigCompare;
+                          p.fresh.reset(window);
+                          window->Prepare({.FileName = p.settingsDir.filePath("Tankstelle Nord-West 12.xtm"),
+                                           .FileDoc = &fileDoc,
+                                           .UnitDoc = &unitDoc,
+                                           .Protocol = &p.sim,
+                                           .Firmware = kFirmware,
+                                           .MayLoad = {}});
+                          window->findChild<QCheckBox*>("chkOnlyDiffering")->setChecked(false);
+                          window->show();
+                          return window;
                       }});
     states.push_back({"tank table calculation dialog", "", [](TProgram& p) {
                           p.calculation.show();

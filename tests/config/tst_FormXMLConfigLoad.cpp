@@ -1,5 +1,6 @@
 // The load dialog: a file refused before anything is written, a configuration file and a legacy
 // file loaded into the simulated unit with the summary at the end.
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -9,6 +10,7 @@
 #include "MessageBoxAnswers.h"
 #include "unitLanguageDispatcher.h"
 #include "unitWindowTranslation.h"
+#include "unitXMLTools.h"
 
 namespace {
 
@@ -81,6 +83,27 @@ private slots:
         QCOMPARE(log,
                  QStringList{"Loading finished. Values written: 1; skipped (not supported by this control "
                              "unit): 1; refused: 0."});
+        QVERIFY(!sim.OnRequestDone);
+    }
+
+    // A document handed over is loaded as it is: the file it came from is only named, not opened.
+    void loadsAGivenDocument() {
+        QTemporaryDir dir;
+        pugi::xml_document doc;
+        QCOMPARE(XmlTools::ParseBytes(kSmallFile, doc), XmlTools::TRefusal::None);
+        TConfigSim sim;
+        sim.SetSoftwareVersion(4.26);
+        sim.AnswerTimer().setInterval(0);
+        QStringList log;
+        TMessageBoxAnswers boxes(log, [](const QMessageBox& box) {
+            const QWidget* dialog = QApplication::activeModalWidget();
+            return (dialog ? dialog->windowTitle() : QStringLiteral("no dialog")) + ": " + box.text();
+        });
+        boxes.Push(QMessageBox::Ok);
+        QVERIFY(RunLoadDialog(std::move(doc), dir.filePath(QStringLiteral("not there.xtm")), &sim, 4.26));
+        QCOMPARE(sim.HostCode(), 21);
+        QCOMPARE(log, QStringList{"Load Configuration - not there.xtm: Loading finished. Values written: 1; "
+                                  "skipped (not supported by this control unit): 1; refused: 0."});
         QVERIFY(!sim.OnRequestDone);
     }
 

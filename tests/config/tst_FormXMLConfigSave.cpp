@@ -12,6 +12,7 @@
 #include "MessageBoxAnswers.h"
 #include "unitLanguageDispatcher.h"
 #include "unitTranslationTable.h"
+#include "unitXMLTools.h"
 
 namespace {
 
@@ -130,6 +131,37 @@ private slots:
         QCOMPARE(run.log, shown);
         QCOMPARE(run.FileBytes(), written ? GoldenFile("config-3.10.xtm") : kOldContent);
         QVERIFY(!run.sim.OnRequestDone);
+    }
+
+    // Without a file the dialog reads into memory: the document is the one a save would have written,
+    // and no file is touched. A read that does not end whole leaves the caller's document alone.
+    void readsIntoMemory_data() {
+        QTest::addColumn<int>("timeOutAnswer");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("whole") << int(QMessageBox::NoButton) << true;
+        QTest::newRow("time-out, Cancel") << int(QMessageBox::Cancel) << false;
+    }
+    void readsIntoMemory() {
+        QFETCH(int, timeOutAnswer);
+        QFETCH(bool, read);
+        TDialogRun run(3.10);
+        if (timeOutAnswer != QMessageBox::NoButton) {
+            run.sim.FailRequest("RT_D", 101, 0, 1);
+            run.boxes.Push(QMessageBox::StandardButton(timeOutAnswer));
+        }
+        QString caption;
+        run.WhenShowing("Tank 1", [&](TfrmXMLConfigSave& dialog) { caption = dialog.windowTitle(); });
+        pugi::xml_document doc;
+        doc.load_string("<EARLIER/>");
+        QCOMPARE(RunReadDialog(&run.sim, 3.10, doc), read);
+        QCOMPARE(caption, "Read Configuration");
+        QCOMPARE(XmlTools::SaveToBytes(doc), read ? GoldenFile("config-3.10.xtm") : QByteArray());
+        if (!read)
+            QCOMPARE(doc.document_element().name(), "EARLIER");
+        QCOMPARE(run.FileBytes(), kOldContent);
+        QCOMPARE(QDir(run.dir.path()).entryList(QDir::Files), QStringList{"unit.xtm"});
+        QVERIFY(!run.sim.OnRequestDone);
+        QVERIFY(!run.sim.OnRequestFailed);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "FormXMLConfigLoad.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -35,7 +36,9 @@ void TfrmXMLConfigLoad::CreateControls() {
 }
 
 void TfrmXMLConfigLoad::RetranslateComposedTexts() {
-    setWindowTitle(m_translation->Text(QStringLiteral("Laden der Konfiguration")));
+    const QString title = m_translation->Text(QStringLiteral("Laden der Konfiguration"));
+    // The file being loaded is named where it may not be obvious: a part of a file chosen elsewhere.
+    setWindowTitle(m_docGiven ? title + QStringLiteral(" - ") + QFileInfo(m_fileName).fileName() : title);
 }
 
 void TfrmXMLConfigLoad::Prepare(const QString& fileName, TTamoServiceProtokoll* protocol, double firmware) {
@@ -45,12 +48,23 @@ void TfrmXMLConfigLoad::Prepare(const QString& fileName, TTamoServiceProtokoll* 
     m_started = false;
     m_completed = false;
     m_openFailure.clear();
+    m_doc.reset();
+    m_docGiven = false;
+    RetranslateComposedTexts();
+}
+
+void TfrmXMLConfigLoad::Prepare(pugi::xml_document&& doc, const QString& fileName,
+                                TTamoServiceProtokoll* protocol, double firmware) {
+    Prepare(fileName, protocol, firmware);
+    m_doc = std::move(doc);
+    m_docGiven = true;
+    RetranslateComposedTexts();
 }
 
 void TfrmXMLConfigLoad::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // Without a file there is nothing to open; Cancel closes the dialog.
-    if (m_started || m_fileName.isEmpty())
+    if (m_started || (m_fileName.isEmpty() && !m_docGiven))
         return;
     m_started = true;
     // Opening may refuse the file with a message: not inside the call that shows the dialog.
@@ -60,12 +74,16 @@ void TfrmXMLConfigLoad::showEvent(QShowEvent* event) {
 void TfrmXMLConfigLoad::Open() {
     prgrsbrFortschritt->setValue(0);
     pugi::xml_document doc;
-    try {
-        TXMLConfigLoadMachine::OpenDocument(m_fileName, m_firmware, doc);
-    } catch (const std::exception& e) {
-        m_openFailure = QString::fromUtf8(e.what());
-        done(QDialog::Rejected);
-        return;
+    if (m_docGiven) {
+        doc = std::move(m_doc);
+    } else {
+        try {
+            TXMLConfigLoadMachine::OpenDocument(m_fileName, m_firmware, doc);
+        } catch (const std::exception& e) {
+            m_openFailure = QString::fromUtf8(e.what());
+            done(QDialog::Rejected);
+            return;
+        }
     }
     LoadStepped();
     m_machine.Start(std::move(doc), m_protocol, m_firmware);
@@ -132,4 +150,11 @@ bool RunLoadDialog(const QString& fileName, TTamoServiceProtokoll* protocol, dou
     if (!dialog.OpenFailure().isEmpty())
         throw Exception(dialog.OpenFailure());
     return completed;
+}
+
+bool RunLoadDialog(pugi::xml_document&& doc, const QString& fileName, TTamoServiceProtokoll* protocol,
+                   double firmware, QWidget* owner) {
+    TfrmXMLConfigLoad dialog(owner);
+    dialog.Prepare(std::move(doc), fileName, protocol, firmware);
+    return dialog.exec() == QDialog::Accepted && dialog.Completed();
 }

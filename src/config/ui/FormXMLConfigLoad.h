@@ -25,6 +25,10 @@ public:
 
     // The inputs of the next load; it starts once the dialog is shown.
     void Prepare(const QString& fileName, TTamoServiceProtokoll* protocol, double firmware);
+    // The same for a document already opened and checked (a part of the file `fileName`, which the
+    // title names); the file is not opened again.
+    void Prepare(pugi::xml_document&& doc, const QString& fileName, TTamoServiceProtokoll* protocol,
+                 double firmware);
     const TXMLConfigLoadMachine& Machine() const { return m_machine; }
     bool Completed() const { return m_completed; }
     // Why the file was refused before anything was written; empty when it was not.
@@ -63,6 +67,9 @@ private:
     bool m_started = false;
     bool m_completed = false;
     QString m_openFailure;
+    // Given by the caller instead of being opened from the file.
+    pugi::xml_document m_doc;
+    bool m_docGiven = false;
 };
 
 // Loads `fileName` into the unit behind `protocol` in a modal dialog. True when the load ran to its
@@ -70,3 +77,8 @@ private:
 // the refusal's message; nothing is written then. The protocol object's handlers are free afterwards.
 bool RunLoadDialog(const QString& fileName, TTamoServiceProtokoll* protocol, double firmware,
                    QWidget* owner = nullptr);
+
+// Loads `doc`, taken from the file `fileName` and already checked (the sections of it a comparison
+// chose), into the unit behind `protocol` in the same modal dialog. True when the load ran to its end.
+bool RunLoadDialog(pugi::xml_document&& doc, const QString& fileName, TTamoServiceProtokoll* protocol,
+                   double firmware, QWidget* owner = nullptr);

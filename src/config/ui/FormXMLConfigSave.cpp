@@ -33,7 +33,8 @@ void TfrmXMLConfigSave::CreateControls() {
 }
 
 void TfrmXMLConfigSave::RetranslateComposedTexts() {
-    setWindowTitle(m_translation->Text(QStringLiteral("Speichern der Konfiguration")));
+    setWindowTitle(m_translation->Text(m_readOnly ? QStringLiteral("Lesen der Konfiguration")
+                                                  : QStringLiteral("Speichern der Konfiguration")));
 }
 
 void TfrmXMLConfigSave::Prepare(const QString& fileName, TTamoServiceProtokoll* protocol, double firmware) {
@@ -42,6 +43,8 @@ void TfrmXMLConfigSave::Prepare(const QString& fileName, TTamoServiceProtokoll* 
     m_firmware = firmware;
     m_started = false;
     m_written = false;
+    m_readOnly = fileName.isEmpty();
+    RetranslateComposedTexts();
 }
 
 void TfrmXMLConfigSave::showEvent(QShowEvent* event) {
@@ -109,4 +112,14 @@ bool RunSaveDialog(const QString& fileName, TTamoServiceProtokoll* protocol, dou
     TfrmXMLConfigSave dialog(owner);
     dialog.Prepare(fileName, protocol, firmware);
     return dialog.exec() == QDialog::Accepted && dialog.Written();
+}
+
+bool RunReadDialog(TTamoServiceProtokoll* protocol, double firmware, pugi::xml_document& out,
+                   QWidget* owner) {
+    TfrmXMLConfigSave dialog(owner);
+    dialog.Prepare(QString(), protocol, firmware);
+    if (dialog.exec() != QDialog::Accepted || !dialog.Written())
+        return false;
+    out.reset(dialog.Machine().Document());
+    return true;
 }

@@ -13,7 +13,8 @@ class TWindowTranslation;
 
 // Saves the connected control unit's configuration to a file: reads it request by request (the
 // status line names what is being read), then writes the file whole. Cancel ends the save after the
-// request under way; while a save runs the window cannot simply be closed.
+// request under way; while a save runs the window cannot simply be closed. Without a file name it
+// only reads the configuration into memory (for a comparison with a file) and says so in its title.
 class TfrmXMLConfigSave : public QDialog, private TXMLConfigSaveHost {
     Q_OBJECT
 public:
@@ -22,7 +23,8 @@ public:
     explicit TfrmXMLConfigSave(QWidget* parent = nullptr);
     ~TfrmXMLConfigSave() override;
 
-    // The inputs of the next save; it starts when the dialog is first shown.
+    // The inputs of the next save; it starts when the dialog is first shown. An empty `fileName`
+    // reads the configuration into Machine().Document() and writes nothing.
     void Prepare(const QString& fileName, TTamoServiceProtokoll* protocol, double firmware);
     const TXMLConfigSaveMachine& Machine() const { return m_machine; }
     bool Written() const { return m_written; }
@@ -57,10 +59,17 @@ private:
     double m_firmware = 0.0;
     bool m_started = false;
     bool m_written = false;
+    bool m_readOnly = false;
 };
 
 // Saves the configuration of the unit behind `protocol` to `fileName` in a modal dialog. True when
 // the file was written; otherwise an existing file of that name is left as it was. The protocol
 // object's handlers are free again afterwards.
 bool RunSaveDialog(const QString& fileName, TTamoServiceProtokoll* protocol, double firmware,
+                   QWidget* owner = nullptr);
+
+// Reads the configuration of the unit behind `protocol` into `out` in the same modal dialog, with the
+// save's progress, Cancel and time-out question; nothing is written. True when the whole
+// configuration was read; `out` is left as it was otherwise.
+bool RunReadDialog(TTamoServiceProtokoll* protocol, double firmware, pugi::xml_document& out,
                    QWidget* owner = nullptr);

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "FileVersion.h"
+#include "FormXMLConfigCompare.h"
 #include "FormXMLConfigLoad.h"
 #include "FormXMLConfigSave.h"
 #include "TamoServiceprotoDefinitions.h"
@@ -20,6 +21,7 @@
 #include "unitTamoApplication.h"
 #include "unitTamoServiceProtokoll.h"
 #include "unitWindowTranslation.h"
+#include "unitXMLConfigLoad.h"
 
 namespace {
 
@@ -83,6 +85,11 @@ TfrmLoadSave::TfrmLoadSave(QWidget* parent) : TSetupPage(parent) {
                         QWidget* owner) { return RunSaveDialog(file, protocol, firmware, owner); };
     OpenLoadDialog = [](const QString& file, TTamoServiceProtokoll* protocol, double firmware,
                         QWidget* owner) { return RunLoadDialog(file, protocol, firmware, owner); };
+    OpenReadDialog = [](TTamoServiceProtokoll* protocol, double firmware, pugi::xml_document& out,
+                        QWidget* owner) { return RunReadDialog(protocol, firmware, out, owner); };
+    OpenCompareWindow = [](const TCompareRequest& request, QWidget* owner) {
+        return RunCompareWindow(request, owner);
+    };
     ProgramVersion = [] { return OwnProgramVersion(); };
     CreateControls();
     m_translation = new TWindowTranslation(this, kTableFileName, [this] { RetranslateComposedTexts(); });
@@ -100,7 +107,10 @@ void TfrmLoadSave::CreateControls() {
     btbtnLoad = new QPushButton(this);
     btbtnLoad->setObjectName(QStringLiteral("btbtnLoad"));
     btbtnLoad->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
-    for (QPushButton* button : {btbtnSave, btbtnLoad}) {
+    btbtnCompare = new QPushButton(this);
+    btbtnCompare->setObjectName(QStringLiteral("btbtnCompare"));
+    btbtnCompare->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    for (QPushButton* button : {btbtnSave, btbtnLoad, btbtnCompare}) {
         button->setAutoDefault(false);
         button->setMinimumHeight(button->sizeHint().height() * 2);
     }
@@ -119,10 +129,12 @@ void TfrmLoadSave::CreateControls() {
     layout->setRowMinimumHeight(1, kPadlockHeight);
     layout->addWidget(btbtnSave, 2, 0);
     layout->addWidget(btbtnLoad, 2, 1);
+    layout->addWidget(btbtnCompare, 2, 2);
     layout->setRowStretch(3, 1);
     layout->addWidget(btnI18N, 4, 0, Qt::AlignLeft);
     layout->setColumnStretch(0, 1);
     layout->setColumnStretch(1, 1);
+    layout->setColumnStretch(2, 1);
 
     tmrVIRefresh = new QTimer(this);
     tmrVIRefresh->setObjectName(QStringLiteral("tmrVIRefresh"));
@@ -133,6 +145,7 @@ void TfrmLoadSave::CreateControls() {
     });
     connect(btbtnSave, &QPushButton::clicked, this, &TfrmLoadSave::SaveClicked);
     connect(btbtnLoad, &QPushButton::clicked, this, &TfrmLoadSave::LoadClicked);
+    connect(btbtnCompare, &QPushButton::clicked, this, &TfrmLoadSave::CompareClicked);
 }
 
 QString TfrmLoadSave::Text(const char* key) const {
@@ -400,13 +413,18 @@ void TfrmLoadSave::SaveClicked() {
     AfterDialog();
 }
 
+bool TfrmLoadSave::RefuseProtectedLoad() {
+    if (!WithPadlocks() || !m_padlockKnown || !m_protected || m_access)
+        return false;
+    ShowRawMessage(Text("Config_Parms_are_protected") + QStringLiteral("\r\n") +
+                       Text("Use_Password_Functions") + QStringLiteral("\r\n"),
+                   TRawMessageFlag::SystemModal);
+    return true;
+}
+
 void TfrmLoadSave::LoadClicked() {
-    if (WithPadlocks() && m_padlockKnown && m_protected && !m_access) {
-        ShowRawMessage(Text("Config_Parms_are_protected") + QStringLiteral("\r\n") +
-                           Text("Use_Password_Functions") + QStringLiteral("\r\n"),
-                       TRawMessageFlag::SystemModal);
+    if (RefuseProtectedLoad())
         return;
-    }
     tmrVIRefresh->stop();
     m_fileDialogOpen = true;
     const QString file = GetFileName(window(), {TFileDialogRequest::TKind::Open, Text("Konfiguration laden"),
@@ -424,4 +442,47 @@ void TfrmLoadSave::LoadClicked() {
         }
     }
     AfterDialog();
+}
+
+void TfrmLoadSave::CompareClicked() {
+    // Comparing only reads the unit; the protection is asked when ticked sections are to be loaded.
+    tmrVIRefresh->stop();
+    m_fileDialogOpen = true;
+    const QString file =
+        GetFileName(window(), {TFileDialogRequest::TKind::Open, Text("Konfiguration vergleichen"), QString(),
+                               OpenFilter(), kDefaultSuffix});
+    if (!file.isEmpty()) {
+        if (!QFileInfo::exists(file))
+            ShowPlainMessage(Text("Datei nicht gefunden"));
+        else if (m_protocol)
+            Compare(file);
+    }
+    AfterDialog();
+}
+
+void TfrmLoadSave::Compare(const QString& file) {
+    pugi::xml_document fileDoc;
+    try {
+        TXMLConfigLoadMachine::OpenDocument(file, m_firmware, fileDoc);
+    } catch (const std::exception& e) {
+        // As the load reports a refused file, and before anything is read from the unit.
+        HandleApplicationException(Exception(QString::fromUtf8(e.what())));
+        return;
+    }
+    pugi::xml_document unitDoc;
+    try {
+        WaitForRefreshAnswer();
+        if (!m_protocol || !OpenReadDialog(m_protocol, m_firmware, unitDoc, window()))
+            return;
+        TCompareRequest request;
+        request.FileName = file;
+        request.FileDoc = &fileDoc;
+        request.UnitDoc = &unitDoc;
+        request.Protocol = m_protocol;
+        request.Firmware = m_firmware;
+        request.MayLoad = [this] { return !RefuseProtectedLoad(); };
+        OpenCompareWindow(request, window());
+    } catch (const std::exception& e) {
+        HandleApplicationException(e);
+    }
 }

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <pugixml.hpp>
 
 #include "unitSetupPage.h"
 
@@ -11,11 +12,13 @@ class QLabel;
 class QPushButton;
 class QTimer;
 class TWindowTranslation;
+struct TCompareRequest;
 
 // The last page of the main window: saves the control unit's configuration to a file and loads a
 // configuration file into it. From firmware 4.24 a padlock above the load button shows whether the
 // configuration is password-protected and whether write access has been granted, read again every
 // three seconds while the page is shown; loading is refused while the configuration is write-protected.
+// A third button compares the unit with a file and can load the sections of it the user ticks.
 class TfrmLoadSave : public TSetupPage {
     Q_OBJECT
 public:
@@ -47,6 +50,7 @@ public:
     // The buttons.
     void SaveClicked();
     void LoadClicked();
+    void CompareClicked();
 
     // The dialogs the buttons open; tests put their own in. Each gets the file, the protocol object and
     // the firmware version and returns whether it ran to its end.
@@ -54,6 +58,13 @@ public:
                                              double firmware, QWidget* owner)>;
     TDialogOpener OpenSaveDialog;
     TDialogOpener OpenLoadDialog;
+    // Reads the unit's configuration into a document for a comparison; true when it was read whole.
+    using TReadOpener = std::function<bool(TTamoServiceProtokoll* protocol, double firmware,
+                                           pugi::xml_document& out, QWidget* owner)>;
+    TReadOpener OpenReadDialog;
+    // Shows the comparison; true when ticked sections were loaded into the unit.
+    using TCompareOpener = std::function<bool(const TCompareRequest& request, QWidget* owner)>;
+    TCompareOpener OpenCompareWindow;
     // The program's version as major + minor / 100; tests put their own in.
     std::function<double()> ProgramVersion;
 
@@ -85,9 +96,13 @@ private:
     void ArmRefresh(int ms);
     void AfterDialog();
     void WaitForRefreshAnswer();
+    // The load refusal of a write-protected configuration, shown; false when loading may go on.
+    bool RefuseProtectedLoad();
+    void Compare(const QString& file);
 
     QPushButton* btbtnSave = nullptr;
     QPushButton* btbtnLoad = nullptr;
+    QPushButton* btbtnCompare = nullptr;
     QLabel* img_Padlock_GreyOpen = nullptr;
     QLabel* img_Padlock_GoldOpen = nullptr;
     QLabel* img_Padlock_GoldClosed = nullptr;

@@ -1,10 +1,13 @@
 // The save-and-load page in front of the scripted unit: the padlock and the load refusal by firmware,
-// protection and access, the refresh, the version notice and a file that is not there.
+// protection and access, the refresh, the version notice, a file that is not there and the comparison
+// with a file.
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
+#include "FormXMLConfigCompare.h"
+#include "FormXMLConfigLoad.h"
 #include "FrameLoadSave.h"
 #include "MessageBoxAnswers.h"
 #include "ProtocolFixture.h"
@@ -18,6 +21,16 @@ using TPadlock = TfrmLoadSave::TPadlock;
 namespace {
 
 constexpr int kWaitMs = 5000;
+
+const QByteArray kConfigFile =
+    "<?xml version=\"1.0\" encoding=\"iso-8859-1\" standalone=\"yes\"?>\n"
+    "<TAMO_CONFIGURATION><PROGRAM><NAME>TAMO-Setup</NAME><VERSION>4.9.5.1</VERSION></PROGRAM>"
+    "<CONTROL_UNIT><HOSTCODE>21</HOSTCODE></CONTROL_UNIT></TAMO_CONFIGURATION>\n";
+
+bool WriteFile(const QString& fileName, const QByteArray& bytes) {
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
 
 // The page on an in-memory link; boxes, file dialogs and the dialogs the buttons open go to one log.
 struct TPageLink {
@@ -41,6 +54,22 @@ struct TPageLink {
             log << QStringLiteral("load dialog %1 %2").arg(QFileInfo(file).fileName()).arg(fw);
             return protocol == &engine;
         };
+        page.OpenReadDialog = [this](TTamoServiceProtokoll* protocol, double fw, pugi::xml_document& out,
+                                     QWidget*) {
+            log << QStringLiteral("read dialog %1").arg(fw);
+            out.load_string("<TAMO_CONFIGURATION/>");
+            return protocol == &engine && unitRead;
+        };
+        page.OpenCompareWindow = [this](const TCompareRequest& request, QWidget*) {
+            log << QStringLiteral("compare window %1 %2 %3")
+                       .arg(QFileInfo(request.FileName).fileName())
+                       .arg(request.Firmware)
+                       .arg(
+                           request.FileDoc->document_element().child("CONTROL_UNIT").child_value("HOSTCODE"));
+            // What the window asks before it loads ticked sections.
+            log << (request.MayLoad() ? "may load" : "may not load");
+            return true;
+        };
         SetFileDialogHook([this](const TFileDialogRequest& request) -> std::optional<QString> {
             log << (request.Kind == TFileDialogRequest::TKind::Save ? "file dialog save "
                                                                     : "file dialog open ") +
@@ -62,6 +91,7 @@ struct TPageLink {
     QStringList log;
     TMessageBoxAnswers boxes{log, [](const QMessageBox& box) { return "box " + box.text(); }};
     QString chosenFile;
+    bool unitRead = true;
     int transfers = 0;
 };
 
@@ -133,6 +163,63 @@ private slots:
         link.page.SaveClicked();
         QCOMPARE(link.log, QStringList{"file dialog save xtm"});
         QCOMPARE(link.page.RefreshPending(), c.Firmware >= 4.24);
+
+        // Comparing only reads, whatever the protection; loading from the comparison is refused as the
+        // page's load is.
+        auto* compare = link.page.findChild<QPushButton*>(QStringLiteral("btbtnCompare"));
+        QVERIFY(compare && compare->isEnabled());
+        QCOMPARE(compare->isEnabled(),
+                 link.page.findChild<QPushButton*>(QStringLiteral("btbtnLoad"))->isEnabled());
+        QTemporaryDir dir;
+        link.chosenFile = dir.filePath(QStringLiteral("site.xtm"));
+        QVERIFY(WriteFile(link.chosenFile, kConfigFile));
+        link.log.clear();
+        if (c.LoadRefused)
+            link.boxes.Push(QMessageBox::Ok);
+        link.page.CompareClicked();
+        QStringList expected{"file dialog open xtm", QStringLiteral("read dialog %1").arg(c.Firmware),
+                             QStringLiteral("compare window site.xtm %1 21").arg(c.Firmware)};
+        expected << (c.LoadRefused ? refusal + QStringList{"may not load"} : QStringList{"may load"});
+        QCOMPARE(link.log, expected);
+        QCOMPARE(link.page.RefreshPending(), c.Firmware >= 4.24);
+    }
+
+    // A refused file is reported as the load reports it; the unit is not read and no window opens. A
+    // read that does not end whole opens no window either.
+    void comparisonWithoutWindow_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("unitRead");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("file refused")
+            << QByteArray("<TAMO_CONFIGURATION>") << true
+            << QStringList{"file dialog open xtm", "box This is not a TAMO-Setup configuration file"};
+        QTest::newRow("read cancelled")
+            << kConfigFile << false << QStringList{"file dialog open xtm", "read dialog 4.24"};
+    }
+    void comparisonWithoutWindow() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, unitRead);
+        QFETCH(QStringList, shown);
+        QTemporaryDir dir;
+        TPageLink link(4.24, false, false);
+        QVERIFY(link.Started());
+        link.unitRead = unitRead;
+        link.chosenFile = dir.filePath(QStringLiteral("site.xtm"));
+        QVERIFY(WriteFile(link.chosenFile, bytes));
+        link.boxes.Push(QMessageBox::Ok);
+        link.page.CompareClicked();
+        QCOMPARE(link.log, shown);
+        QVERIFY(link.page.RefreshPending());
+
+        // The page's load says the same of the same file.
+        if (!unitRead)
+            return;
+        link.log.clear();
+        link.page.OpenLoadDialog = [](const QString& file, TTamoServiceProtokoll* protocol, double fw,
+                                      QWidget* owner) { return RunLoadDialog(file, protocol, fw, owner); };
+        link.boxes.Push(QMessageBox::Ok);
+        link.page.LoadClicked();
+        QCOMPARE(link.log, shown);
     }
 
     // Every three seconds the page reads protection and access again; a failing refresh reports once
