@@ -98,7 +98,6 @@ const TSameAsEnglish kSameAsEnglish = {
     {"Modem:", {TamoLanguage::German, TamoLanguage::Turkish, TamoLanguage::Italian}},
     {"Modem", {TamoLanguage::German, TamoLanguage::Turkish, TamoLanguage::Italian, TamoLanguage::French}},
     {"Firmware", {TamoLanguage::German, TamoLanguage::Italian, TamoLanguage::Spanish}},
-    {"File", {TamoLanguage::Italian}},
     {"Checksum", {TamoLanguage::Italian}},
     {"&Name:", {TamoLanguage::German}},
     {"Biodiesel", {TamoLanguage::German, TamoLanguage::Italian, TamoLanguage::French}},

@@ -208,11 +208,15 @@ void TfrmXMLConfigCompare::FillTree() {
 
 void TfrmXMLConfigCompare::AddSection(const TConfigSection& section) {
     QString title = section.Title();
+    // The report's words for what the unit lacks, so that window and report say the same.
     if (!section.KnownToFirmware)
-        title += QLatin1Char(' ') + Text("NichtBekannt");
+        title += QStringLiteral(" (") + CompareText("Not known to firmware") + QLatin1Char(')');
     else if (!section.Differs())
         title += QLatin1Char(' ') + Text("Gleich");
-    const QString absent = Text("nicht vorhanden");
+    const QString absent = CompareText("Absent");
+    const auto shown = [&absent](const QString& value, bool present) {
+        return !present ? absent : value.isEmpty() ? CompareText("Empty") : value;
+    };
     auto* item = new QTreeWidgetItem(
         tvSections, {title, section.InUnit ? QString() : absent, section.InFile ? QString() : absent});
     item->setData(ColSetting, kKeyRole, section.Key);
@@ -227,11 +231,11 @@ void TfrmXMLConfigCompare::AddSection(const TConfigSection& section) {
     }
 
     for (const TConfigDifference& difference : section.Differences)
-        Line(item, difference.Path, difference.InUnit ? difference.UnitValue : absent,
-             difference.InFile ? difference.FileValue : absent);
+        Line(item, difference.Path, shown(difference.UnitValue, difference.InUnit),
+             shown(difference.FileValue, difference.InFile));
     if (section.IsTable) {
         for (const TTableRowDifference& row : section.Rows)
-            Line(item, Text("Zeile").arg(row.Row), row.UnitRow.isEmpty() ? absent : row.UnitRow,
+            Line(item, CompareText("Row").arg(row.Row), row.UnitRow.isEmpty() ? absent : row.UnitRow,
                  row.FileRow.isEmpty() ? absent : row.FileRow);
         const auto checksum = [&absent](const std::optional<quint16>& value) {
             return value ? QString::number(*value) : absent;
@@ -240,8 +244,8 @@ void TfrmXMLConfigCompare::AddSection(const TConfigSection& section) {
         Line(item, Text("Zeilenzahl"), QString::number(section.UnitRowCount),
              QString::number(section.FileRowCount));
         if (!section.FileTableError.isEmpty()) {
-            QTreeWidgetItem* error =
-                Line(item, Text("TabelleNichtLadbar").arg(section.FileTableError), {}, {});
+            QTreeWidgetItem* error = Line(
+                item, CompareText("Table refused") + QStringLiteral(": ") + section.FileTableError, {}, {});
             error->setFirstColumnSpanned(true);
             error->setForeground(ColSetting, kWarningColour);
         }

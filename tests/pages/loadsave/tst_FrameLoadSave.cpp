@@ -2,6 +2,7 @@
 // protection and access, the refresh, the version notice, a file that is not there and the comparison
 // with a file.
 #include <QFileInfo>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
