@@ -172,6 +172,21 @@ bool SameValue(const QString& a, const QString& b) {
     return p && q && *p == *q;
 }
 
+std::vector<TConfigDifference> Differences(const TFlat& u, const TFlat& f) {
+    std::vector<TConfigDifference> differences;
+    for (const QString& path : u.Order) {
+        const QString value = u.Values.value(path);
+        if (!f.Values.contains(path))
+            differences.push_back({path, value, QString(), true, false});
+        else if (!SameValue(value, f.Values.value(path)))
+            differences.push_back({path, value, f.Values.value(path), true, true});
+    }
+    for (const QString& path : f.Order)
+        if (!u.Values.contains(path))
+            differences.push_back({path, QString(), f.Values.value(path), false, true});
+    return differences;
+}
+
 std::vector<TConfigDifference> CompareValues(pugi::xml_node unit, pugi::xml_node file,
                                              std::string_view section) {
     TFlat u;
@@ -180,19 +195,7 @@ std::vector<TConfigDifference> CompareValues(pugi::xml_node unit, pugi::xml_node
         Flatten(unit, QString(), section, u);
     if (file)
         Flatten(file, QString(), section, f);
-    std::vector<TConfigDifference> differences;
-    for (const QString& path : u.Order) {
-        const QString value = u.Values.value(path);
-        if (!f.Values.contains(path)) {
-            differences.push_back({path, value, QString(), true, false});
-        } else if (!SameValue(value, f.Values.value(path))) {
-            differences.push_back({path, value, f.Values.value(path), true, true});
-        }
-    }
-    for (const QString& path : f.Order)
-        if (!u.Values.contains(path))
-            differences.push_back({path, QString(), f.Values.value(path), false, true});
-    return differences;
+    return Differences(u, f);
 }
 
 // The sections of a document in its order; a terminal's tank table is a section of its own, right
@@ -290,15 +293,7 @@ void CompareTables(TConfigSection& section, pugi::xml_node unit, pugi::xml_node 
         words(unit, uv);
     if (file)
         words(file, fv);
-    for (const QString& path : uv.Order) {
-        if (!fv.Values.contains(path))
-            section.Differences.push_back({path, uv.Values.value(path), QString(), true, false});
-        else if (!SameValue(uv.Values.value(path), fv.Values.value(path)))
-            section.Differences.push_back({path, uv.Values.value(path), fv.Values.value(path), true, true});
-    }
-    for (const QString& path : fv.Order)
-        if (!uv.Values.contains(path))
-            section.Differences.push_back({path, QString(), fv.Values.value(path), false, true});
+    section.Differences = Differences(uv, fv);
 }
 
 QString Identity(const pugi::xml_document& doc, const char* name) {
