@@ -30,9 +30,10 @@ QJsonObject SectionObject(const TConfigSection& section) {
     if (section.IsTable) {
         QJsonArray rows;
         for (const TTableRowDifference& row : section.Rows)
-            rows.append(QJsonObject{{"row", row.Row},
-                                    {"unit", row.UnitRow.isEmpty() ? QJsonValue() : QJsonValue(row.UnitRow)},
-                                    {"file", row.FileRow.isEmpty() ? QJsonValue() : QJsonValue(row.FileRow)}});
+            rows.append(
+                QJsonObject{{"row", row.Row},
+                            {"unit", row.UnitRow.isEmpty() ? QJsonValue() : QJsonValue(row.UnitRow)},
+                            {"file", row.FileRow.isEmpty() ? QJsonValue() : QJsonValue(row.FileRow)}});
         object.insert("rows", rows);
         object.insert("unitRowCount", section.UnitRowCount);
         object.insert("fileRowCount", section.FileRowCount);

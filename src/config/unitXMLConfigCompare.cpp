@@ -119,7 +119,8 @@ void Flatten(pugi::xml_node node, const QString& prefix, std::string_view sectio
         if (IsList(child.name())) {
             QList<qint64> numbers;
             QStringList others;
-            for (pugi::xml_node item = child.child(child.first_child().name()); item; item = item.next_sibling()) {
+            for (pugi::xml_node item = child.child(child.first_child().name()); item;
+                 item = item.next_sibling()) {
                 if (item.type() != pugi::node_element)
                     continue;
                 const QString text = XmlTools::ValueOf(item);
@@ -131,8 +132,7 @@ void Flatten(pugi::xml_node node, const QString& prefix, std::string_view sectio
             std::sort(numbers.begin(), numbers.end());
             numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
             QStringList words;
-            for (qint64 number : numbers)
-                words << QString::number(number);
+            for (qint64 number : numbers) words << QString::number(number);
             others.sort();
             out.Add(path, (words + others).join(QStringLiteral(", ")));
             continue;
@@ -172,26 +172,30 @@ bool SameValue(const QString& a, const QString& b) {
     return p && q && *p == *q;
 }
 
-std::vector<TConfigDifference> CompareValues(pugi::xml_node unit, pugi::xml_node file, std::string_view section) {
+std::vector<TConfigDifference> Differences(const TFlat& u, const TFlat& f) {
+    std::vector<TConfigDifference> differences;
+    for (const QString& path : u.Order) {
+        const QString value = u.Values.value(path);
+        if (!f.Values.contains(path))
+            differences.push_back({path, value, QString(), true, false});
+        else if (!SameValue(value, f.Values.value(path)))
+            differences.push_back({path, value, f.Values.value(path), true, true});
+    }
+    for (const QString& path : f.Order)
+        if (!u.Values.contains(path))
+            differences.push_back({path, QString(), f.Values.value(path), false, true});
+    return differences;
+}
+
+std::vector<TConfigDifference> CompareValues(pugi::xml_node unit, pugi::xml_node file,
+                                             std::string_view section) {
     TFlat u;
     TFlat f;
     if (unit)
         Flatten(unit, QString(), section, u);
     if (file)
         Flatten(file, QString(), section, f);
-    std::vector<TConfigDifference> differences;
-    for (const QString& path : u.Order) {
-        const QString value = u.Values.value(path);
-        if (!f.Values.contains(path)) {
-            differences.push_back({path, value, QString(), true, false});
-        } else if (!SameValue(value, f.Values.value(path))) {
-            differences.push_back({path, value, f.Values.value(path), true, true});
-        }
-    }
-    for (const QString& path : f.Order)
-        if (!u.Values.contains(path))
-            differences.push_back({path, QString(), f.Values.value(path), false, true});
-    return differences;
+    return Differences(u, f);
 }
 
 // The sections of a document in its order; a terminal's tank table is a section of its own, right
@@ -242,7 +246,8 @@ TTableSide ReadTable(pugi::xml_node table, double firmware) {
     if (!table)
         return side;
     try {
-        const TXMLConfigLoadMachine::TParsedTable parsed = TXMLConfigLoadMachine::ParseTankTable(table, firmware);
+        const TXMLConfigLoadMachine::TParsedTable parsed =
+            TXMLConfigLoadMachine::ParseTankTable(table, firmware);
         std::vector<double> volumes;
         volumes.reserve(parsed.Points.size());
         for (const auto& point : parsed.Points) {
@@ -288,15 +293,7 @@ void CompareTables(TConfigSection& section, pugi::xml_node unit, pugi::xml_node 
         words(unit, uv);
     if (file)
         words(file, fv);
-    for (const QString& path : uv.Order) {
-        if (!fv.Values.contains(path))
-            section.Differences.push_back({path, uv.Values.value(path), QString(), true, false});
-        else if (!SameValue(uv.Values.value(path), fv.Values.value(path)))
-            section.Differences.push_back({path, uv.Values.value(path), fv.Values.value(path), true, true});
-    }
-    for (const QString& path : fv.Order)
-        if (!uv.Values.contains(path))
-            section.Differences.push_back({path, QString(), fv.Values.value(path), false, true});
+    section.Differences = Differences(uv, fv);
 }
 
 QString Identity(const pugi::xml_document& doc, const char* name) {
@@ -327,10 +324,12 @@ QString TConfigSection::Title() const {
     const TSectionKind* kind = KindOf(Element);
     if (!kind)
         return Key;
-    const QString word = kind->SaveText ? TXMLConfigSaveMachine::Text(kind->TitleKey) : CompareText(kind->TitleKey);
+    const QString word =
+        kind->SaveText ? TXMLConfigSaveMachine::Text(kind->TitleKey) : CompareText(kind->TitleKey);
     if (Number == 0)
         return word;
-    return word.contains(QLatin1String("%1")) ? word.arg(Number) : word + QLatin1Char(' ') + QString::number(Number);
+    return word.contains(QLatin1String("%1")) ? word.arg(Number)
+                                              : word + QLatin1Char(' ') + QString::number(Number);
 }
 
 std::vector<const TConfigSection*> TConfigComparison::DifferingSections() const {
@@ -404,8 +403,10 @@ QString ComparisonReport(const TConfigComparison& comparison, const QString& fil
                  serial.isEmpty() ? CompareText("Absent") : serial);
     };
     lines << CompareText("Report head").arg(fileName);
-    lines << CompareText("Unit") + QStringLiteral(": ") + identity(comparison.UnitSoftware, comparison.UnitSerialNo);
-    lines << CompareText("File") + QStringLiteral(": ") + identity(comparison.FileSoftware, comparison.FileSerialNo);
+    lines << CompareText("Unit") + QStringLiteral(": ") +
+                 identity(comparison.UnitSoftware, comparison.UnitSerialNo);
+    lines << CompareText("File") + QStringLiteral(": ") +
+                 identity(comparison.FileSoftware, comparison.FileSerialNo);
     const std::vector<const TConfigSection*> differing = comparison.DifferingSections();
     QStringList onlyInUnit;
     for (const TConfigSection* section : differing)
@@ -416,8 +417,6 @@ QString ComparisonReport(const TConfigComparison& comparison, const QString& fil
         lines << CompareText("Nothing differs");
         return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
     }
-    const QString unitWord = CompareText("Unit");
-    const QString fileWord = CompareText("File");
     for (const TConfigSection* section : differing) {
         if (!section->InFile)
             continue;
@@ -429,29 +428,32 @@ QString ComparisonReport(const TConfigComparison& comparison, const QString& fil
             title += QStringLiteral(" (") + CompareText("Not in unit") + QLatin1Char(')');
         lines << title;
         for (const TConfigDifference& d : section->Differences)
-            lines << QStringLiteral("  ") + d.Path + QStringLiteral(": ") + unitWord + QLatin1Char(' ') +
-                         Shown(d.UnitValue, d.InUnit) + QStringLiteral(", ") + fileWord + QLatin1Char(' ') +
-                         Shown(d.FileValue, d.InFile);
+            lines << QStringLiteral("  ") +
+                         CompareText("Difference")
+                             .arg(d.Path, Shown(d.UnitValue, d.InUnit), Shown(d.FileValue, d.InFile));
         if (section->IsTable) {
             const auto checksum = [](const std::optional<quint16>& sum) {
                 return sum ? QString::number(*sum) : CompareText("Absent");
             };
-            lines << QStringLiteral("  ") + CompareText("Table summary")
-                                                .arg(section->UnitRowCount)
-                                                .arg(section->FileRowCount)
-                                                .arg(checksum(section->UnitChecksum), checksum(section->FileChecksum));
+            lines << QStringLiteral("  ") +
+                         CompareText("Table summary")
+                             .arg(section->UnitRowCount)
+                             .arg(section->FileRowCount)
+                             .arg(checksum(section->UnitChecksum), checksum(section->FileChecksum));
             if (!section->FileTableError.isEmpty())
                 lines << QStringLiteral("  ") + CompareText("Table refused") + QStringLiteral(": ") +
                              section->FileTableError;
             int listed = 0;
             for (const TTableRowDifference& row : section->Rows) {
                 if (listed++ == kReportedRows) {
-                    lines << QStringLiteral("  ") + CompareText("More rows").arg(section->Rows.size() - kReportedRows);
+                    lines << QStringLiteral("  ") +
+                                 CompareText("More rows").arg(section->Rows.size() - kReportedRows);
                     break;
                 }
-                lines << QStringLiteral("  ") + CompareText("Row").arg(row.Row) + QStringLiteral(": ") + unitWord +
-                             QLatin1Char(' ') + Shown(row.UnitRow, !row.UnitRow.isEmpty()) + QStringLiteral(", ") +
-                             fileWord + QLatin1Char(' ') + Shown(row.FileRow, !row.FileRow.isEmpty());
+                lines << QStringLiteral("  ") + CompareText("Row difference")
+                                                    .arg(QString::number(row.Row),
+                                                         Shown(row.UnitRow, !row.UnitRow.isEmpty()),
+                                                         Shown(row.FileRow, !row.FileRow.isEmpty()));
             }
         }
     }

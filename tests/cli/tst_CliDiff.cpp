@@ -1,8 +1,8 @@
 // `diff FILE` of tamo-setup-cli against tamo-setup-sim processes: the unit is only read, and what the
 // file changes is reported section by section, for a person and for a script.
 #include <QJsonArray>
-#include <functional>
 #include <QtTest>
+#include <functional>
 
 #include "CliFixture.h"
 
@@ -59,10 +59,11 @@ private slots:
             2));
         QVERIFY(ChangeAfter(changed, "<PROBE_TERMINAL_NO>2</PROBE_TERMINAL_NO>", "REF_TEMPERATURE",
                             [](const QByteArray&) { return QByteArray("21.5"); }));
-        QVERIFY(ChangeAfter(changed, "<OUTPUT_BOX>\n    <NUMBER>2</NUMBER>", "TIME_OUT", [](const QByteArray& old) {
-            const int value = old.toInt();
-            return QByteArray::number(value < 200 ? value + 1 : value - 1);
-        }));
+        QVERIFY(ChangeAfter(changed, "<OUTPUT_BOX>\n    <NUMBER>2</NUMBER>", "TIME_OUT",
+                            [](const QByteArray& old) {
+                                const int value = old.toInt();
+                                return QByteArray::number(value < 200 ? value + 1 : value - 1);
+                            }));
         m_changedFile = m_dir.filePath(QStringLiteral("changed.xtm"));
         QVERIFY(WriteFile(m_changedFile, changed));
     }
@@ -96,8 +97,7 @@ private slots:
 
         const QStringList received = ReceivedLines(log);
         QVERIFY(received.size() > 100);
-        for (const QString& line : received)
-            QVERIFY2(!line.contains(QLatin1Char('=')), qPrintable(line));
+        for (const QString& line : received) QVERIFY2(!line.contains(QLatin1Char('=')), qPrintable(line));
     }
 
     // The text a person reads, the same as the program's report; the unit against its own save

@@ -31,7 +31,8 @@ bool Load(TConfigSim& sim, double firmware, const pugi::xml_document& doc, TLoad
     return WaitForLoadEnd(host, kRunLimitMs) && *host.Ended;
 }
 
-pugi::xml_node Section(const pugi::xml_document& doc, const char* element, const char* numberName, int number) {
+pugi::xml_node Section(const pugi::xml_document& doc, const char* element, const char* numberName,
+                       int number) {
     for (pugi::xml_node node = doc.document_element().child(element); node; node = node.next_sibling(element))
         if (XmlTools::ValueOf(node.child(numberName)) == QString::number(number))
             return node;
@@ -75,7 +76,9 @@ private slots:
         file.reset(m_unit);
         // Written differently, meaning the same: a number with a trailing zero, a boolean in capitals,
         // a list of terminals in another order.
-        Set(Section(file, "TAMO_STICK", "PROBE_TERMINAL_NO", 1).child("PROBE").child("PRODUCT_DENSITY_OFFSET"),
+        Set(Section(file, "TAMO_STICK", "PROBE_TERMINAL_NO", 1)
+                .child("PROBE")
+                .child("PRODUCT_DENSITY_OFFSET"),
             "2.50");
         Set(file.document_element().child("CONTROL_UNIT").child("EXT_INTERFACE"), "TRUE");
         pugi::xml_node devices = Section(file, "OUTPUT_EVENTS", "NUMBER", 1).child("EVENT_SOURCE_DEVICES");
@@ -84,7 +87,8 @@ private slots:
         QCOMPARE(Keys(comparison), QStringList());
         QVERIFY(comparison.Sections.size() > 100);
         QVERIFY(comparison.Find("TANKTABLE 2") && comparison.Find("TANKTABLE 2")->IsTable);
-        QVERIFY(ComparisonReport(comparison, "same.xtm").contains("The control unit and the file hold the same"));
+        QVERIFY(
+            ComparisonReport(comparison, "same.xtm").contains("The control unit and the file hold the same"));
     }
 
     // Three changes in the file: exactly those three, with both sides' values.
@@ -148,22 +152,24 @@ private slots:
         pugi::xml_document file;
         file.reset(m_unit);
         Section(file, "TAMO_STICK", "PROBE_TERMINAL_NO", 2).remove_child("REF_TEMPERATURE");
-        Set(Section(file, "TAMO_STICK", "PROBE_TERMINAL_NO", 3).child("TANKTABLE").child("ROW"), "5;5");
+        Set(Section(file, "TAMO_STICK", "PROBE_TERMINAL_NO", 2).child("TANKTABLE").child("ROW"), "5;5");
 
         const TConfigComparison comparison = CompareConfigurations(unit, file, 4.07);
         const TConfigSection* pressure = comparison.Find("DRK_PRESSURE 1");
         QVERIFY(pressure);
         QVERIFY(pressure->InFile && !pressure->InUnit && !pressure->KnownToFirmware && pressure->Differs());
         const TConfigSection* terminal = comparison.Find("TAMO_STICK 2");
-        const auto missing = std::find_if(terminal->Differences.begin(), terminal->Differences.end(),
-                                          [](const TConfigDifference& d) { return d.Path == "REF_TEMPERATURE"; });
+        const auto missing =
+            std::find_if(terminal->Differences.begin(), terminal->Differences.end(),
+                         [](const TConfigDifference& d) { return d.Path == "REF_TEMPERATURE"; });
         QVERIFY(missing != terminal->Differences.end() && missing->InUnit && !missing->InFile);
-        const TConfigSection* table = comparison.Find("TANKTABLE 3");
+        const TConfigSection* table = comparison.Find("TANKTABLE 2");
         QVERIFY(!table->FileTableError.isEmpty() && !table->FileChecksum && table->Differs());
         const QString report = ComparisonReport(comparison, "new.xtm");
         QVERIFY2(report.contains("(not known to the unit's firmware)"), qPrintable(report));
-        QVERIFY2(report.contains("REF_TEMPERATURE: unit 15.0, file not present") ||
-                     report.contains("REF_TEMPERATURE: unit"),
+        QVERIFY2(report.contains("REF_TEMPERATURE: unit " + missing->UnitValue + ", file not present"),
+                 qPrintable(report));
+        QVERIFY2(report.contains("The file's tank table cannot be loaded as it stands: "),
                  qPrintable(report));
 
         // A file of the form before 4.01 names its terminals TANK/NUMBER.
@@ -201,7 +207,8 @@ private slots:
         // Against the scripted unit every line is a request for terminal 3.
         TScriptedLoad scripted(kFirmware);
         const QByteArray bytes = Bytes(chosen);
-        const qsizetype open = bytes.indexOf("<TAMO_CONFIGURATION>") + qsizetype(strlen("<TAMO_CONFIGURATION>"));
+        const qsizetype open =
+            bytes.indexOf("<TAMO_CONFIGURATION>") + qsizetype(strlen("<TAMO_CONFIGURATION>"));
         QVERIFY(scripted.Run(bytes.mid(open, bytes.lastIndexOf("</TAMO_CONFIGURATION>") - open)));
         QVERIFY(!scripted.unit.Lines.isEmpty());
         const QRegularExpression terminal3(QStringLiteral("^[A-Z_]+ ?0?3\\b|^[A-Z_]+ 3[A-Z]"));
@@ -227,7 +234,10 @@ private slots:
         pugi::xml_document file;
         file.reset(m_unit);
         Set(Section(file, "TAMO_STICK", "PROBE_TERMINAL_NO", 2).child("PROBE").child("OFFSET"), "55");
-        Set(Section(file, "TAMO_STICK", "PROBE_TERMINAL_NO", 2).child("TANKTABLE").child("ROW").next_sibling("ROW"),
+        Set(Section(file, "TAMO_STICK", "PROBE_TERMINAL_NO", 2)
+                .child("TANKTABLE")
+                .child("ROW")
+                .next_sibling("ROW"),
             "10;111");
         pugi::xml_document chosen;
         SelectSections(file, {"TANKTABLE 2"}, chosen);
