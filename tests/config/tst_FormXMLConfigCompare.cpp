@@ -10,11 +10,11 @@
 #include <sstream>
 
 #include "ConfigFixture.h"
+#include "DataModLanguage.h"
 #include "FormXMLConfigCompare.h"
 #include "FormXMLConfigSave.h"
 #include "MessageBoxAnswers.h"
 #include "unitFileDialogs.h"
-#include "unitLanguageDispatcher.h"
 #include "unitXMLTools.h"
 
 namespace {
@@ -110,7 +110,9 @@ class TstFormXMLConfigCompare : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { TLanguageDispatcher::Instance().SetActiveLanguage(TamoLanguage::English); }
+    // The language module passes a language change on to every window.
+    void initTestCase() { new TdtmdlLanguage(this); }
+    void init() { TdtmdlLanguage::SetActiveLanguage(TamoLanguage::English); }
 
     // Three values changed in three sections: exactly those sections show, each with its one value,
     // ticked; the others are listed as the same once the filter is off.
@@ -153,13 +155,13 @@ private slots:
 
         // A language change builds the tree again and keeps what was ticked.
         window.SetTicked(QStringLiteral("CONTROL_UNIT"), false);
-        TLanguageDispatcher::Instance().SetActiveLanguage(TamoLanguage::German);
+        TdtmdlLanguage::SetActiveLanguage(TamoLanguage::German);
         QTRY_COMPARE(tree->headerItem()->text(TColumn::ColUnit), QStringLiteral("Messauswertung"));
         QTRY_COMPARE(window.SectionItem(QStringLiteral("DATE_TIME"))
                          ->text(TColumn::ColSetting)
                          .endsWith(QStringLiteral(" (gleich)")),
                      true);
-        TLanguageDispatcher::Instance().SetActiveLanguage(TamoLanguage::English);
+        TdtmdlLanguage::SetActiveLanguage(TamoLanguage::English);
         QTRY_COMPARE(tree->headerItem()->text(TColumn::ColUnit), QStringLiteral("Control unit"));
         QCOMPARE(window.TickedKeys(), (QStringList{"TAMO_STICK 1", "OUTPUT_EVENTS 2"}));
         QCOMPARE(window.SectionItem(QStringLiteral("CONTROL_UNIT"))->checkState(TColumn::ColSetting),

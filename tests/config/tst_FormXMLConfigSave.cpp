@@ -146,17 +146,19 @@ private slots:
         QFETCH(bool, read);
         TDialogRun run(3.10);
         if (timeOutAnswer != QMessageBox::NoButton) {
-            run.sim.FailRequest("RT_D", 101, 0, 1);
+            // The second terminal's request, once the dialog has shown what it reads.
+            run.sim.FailRequest("RT_D", 101, 1, 1);
             run.boxes.Push(QMessageBox::StandardButton(timeOutAnswer));
         }
         QString caption;
-        run.WhenShowing("Tank 1", [&](TfrmXMLConfigSave& dialog) { caption = dialog.windowTitle(); });
+        run.WhenShowing("Tank 2", [&](TfrmXMLConfigSave& dialog) { caption = dialog.windowTitle(); });
         pugi::xml_document doc;
         doc.load_string("<EARLIER/>");
         QCOMPARE(RunReadDialog(&run.sim, 3.10, doc), read);
         QCOMPARE(caption, "Read Configuration");
-        QCOMPARE(XmlTools::SaveToBytes(doc), read ? GoldenFile("config-3.10.xtm") : QByteArray());
-        if (!read)
+        if (read)
+            QCOMPARE(XmlTools::SaveToBytes(doc), GoldenFile("config-3.10.xtm"));
+        else
             QCOMPARE(doc.document_element().name(), "EARLIER");
         QCOMPARE(run.FileBytes(), kOldContent);
         QCOMPARE(QDir(run.dir.path()).entryList(QDir::Files), QStringList{"unit.xtm"});

@@ -38,6 +38,7 @@ const char* const kColumnKeys[TfrmXMLConfigCompare::ColCount] = {"ColSetting", "
 QTreeWidgetItem* Line(QTreeWidgetItem* parent, const QString& setting, const QString& unit,
                       const QString& file) {
     auto* item = new QTreeWidgetItem(parent, {setting, unit, file});
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     // Values run long (a product name, a list of outputs): the whole line when the pointer rests on it.
     for (int column = 0; column < TfrmXMLConfigCompare::ColCount; ++column)
         item->setToolTip(column, item->text(column));
@@ -226,8 +227,10 @@ void TfrmXMLConfigCompare::AddSection(const TConfigSection& section) {
     item->setFont(ColSetting, font);
     // Only what the file holds and the unit can take can be loaded.
     if (section.InFile && section.KnownToFirmware) {
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(ColSetting, m_ticked.contains(section.Key) ? Qt::Checked : Qt::Unchecked);
+    } else {
+        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     }
 
     for (const TConfigDifference& difference : section.Differences)
@@ -235,7 +238,7 @@ void TfrmXMLConfigCompare::AddSection(const TConfigSection& section) {
              shown(difference.FileValue, difference.InFile));
     if (section.IsTable) {
         for (const TTableRowDifference& row : section.Rows)
-            Line(item, CompareText("Row").arg(row.Row), row.UnitRow.isEmpty() ? absent : row.UnitRow,
+            Line(item, Text("Zeile").arg(row.Row), row.UnitRow.isEmpty() ? absent : row.UnitRow,
                  row.FileRow.isEmpty() ? absent : row.FileRow);
         const auto checksum = [&absent](const std::optional<quint16>& value) {
             return value ? QString::number(*value) : absent;
