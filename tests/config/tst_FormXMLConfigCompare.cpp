@@ -191,9 +191,9 @@ private slots:
             QVERIFY(item && !item->isHidden());
             const bool tickable = item->flags() & Qt::ItemIsUserCheckable;
             QCOMPARE(tickable, section.InFile && section.KnownToFirmware);
-            QCOMPARE(item->text(TColumn::ColSetting)
-                         .endsWith(QStringLiteral(" (not known to the unit's firmware)")),
-                     !section.KnownToFirmware);
+            QCOMPARE(
+                item->text(TColumn::ColSetting).endsWith(QStringLiteral(" (not known to this firmware)")),
+                !section.KnownToFirmware);
             if (!section.KnownToFirmware) {
                 ++unknown;
                 QVERIFY(!window.TickedKeys().contains(section.Key));

@@ -24,11 +24,11 @@
 namespace {
 
 // The window's first size in average characters and lines; never more than the screen offers.
-constexpr int kWidthInCharacters = 120;
+constexpr int kWidthInCharacters = 130;
 constexpr int kHeightInLines = 34;
 constexpr double kScreenShare = 0.9;
 // The share of the tree's width the setting column takes; the two value columns share the rest.
-constexpr double kSettingShare = 0.44;
+constexpr double kSettingShare = 0.5;
 const QString kReportSuffix = QStringLiteral("txt");
 // A tank table of the file that a load would refuse.
 const QColor kWarningColour(0xb0, 0x00, 0x00);
@@ -209,11 +209,11 @@ void TfrmXMLConfigCompare::FillTree() {
 
 void TfrmXMLConfigCompare::AddSection(const TConfigSection& section) {
     QString title = section.Title();
-    // The report's words for what the unit lacks, so that window and report say the same.
     if (!section.KnownToFirmware)
-        title += QStringLiteral(" (") + CompareText("Not known to firmware") + QLatin1Char(')');
+        title += QLatin1Char(' ') + Text("NichtBekannt");
     else if (!section.Differs())
         title += QLatin1Char(' ') + Text("Gleich");
+    // The report's words for a value one side lacks, so that window and report say the same.
     const QString absent = CompareText("Absent");
     const auto shown = [&absent](const QString& value, bool present) {
         return !present ? absent : value.isEmpty() ? CompareText("Empty") : value;
