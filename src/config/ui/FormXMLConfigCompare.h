@@ -57,7 +57,7 @@ public:
     void LoadTickedClicked();
     void SaveReportClicked();
 
-    // Loads the chosen part of the file; tests put their own in. Returns whether the load ran to its end.
+    // Loads the chosen sections of the file; tests put their own in. Returns whether the load ran to its end.
     using TLoadOpener = std::function<bool(pugi::xml_document&& doc, const QString& fileName,
                                            TTamoServiceProtokoll* protocol, double firmware, QWidget* owner)>;
     TLoadOpener OpenLoadDialog;

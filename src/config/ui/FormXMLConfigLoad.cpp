@@ -37,7 +37,7 @@ void TfrmXMLConfigLoad::CreateControls() {
 
 void TfrmXMLConfigLoad::RetranslateComposedTexts() {
     const QString title = m_translation->Text(QStringLiteral("Laden der Konfiguration"));
-    // The file being loaded is named where it may not be obvious: a part of a file chosen elsewhere.
+    // The file is named where it may not be obvious: sections of a file chosen in another window.
     setWindowTitle(m_docGiven ? title + QStringLiteral(" - ") + QFileInfo(m_fileName).fileName() : title);
 }
 

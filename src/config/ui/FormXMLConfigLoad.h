@@ -25,7 +25,7 @@ public:
 
     // The inputs of the next load; it starts once the dialog is shown.
     void Prepare(const QString& fileName, TTamoServiceProtokoll* protocol, double firmware);
-    // The same for a document already opened and checked (a part of the file `fileName`, which the
+    // The same for a document already opened and checked (sections of the file `fileName`, which the
     // title names); the file is not opened again.
     void Prepare(pugi::xml_document&& doc, const QString& fileName, TTamoServiceProtokoll* protocol,
                  double firmware);
