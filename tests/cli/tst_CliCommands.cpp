@@ -357,8 +357,7 @@ private slots:
             // Every help names the exit codes a script tests.
             QVERIFY(help.Out.contains(QStringLiteral("3  link not made or lost")));
         }
-        // The comparison with a unit is not offered before it exists.
-        QVERIFY(!overview.Out.contains(QLatin1String(" diff ")));
+        // The dry run of a load is not offered before it exists.
         QVERIFY(!overview.Out.contains(QLatin1String("--dry-run")));
     }
 
