@@ -83,6 +83,14 @@ QString PathOf(pugi::xml_node element) {
     return path;
 }
 
+// The element below the root that holds `element`: the terminal, box or event a status names.
+pugi::xml_node TopOf(pugi::xml_node element) {
+    pugi::xml_node node = element;
+    while (node && node.parent() && node.parent().parent() && node.parent().parent().parent())
+        node = node.parent();
+    return node;
+}
+
 QString ValueOf(pugi::xml_node element) {
     if (std::string_view(element.name()) == XmlTools::kTankTable) {
         int rows = 0;
@@ -127,6 +135,7 @@ public:
         m_result = {};
         m_result.Firmware = firmware;
         m_status.clear();
+        m_statusElement = {};
         m_lastElement = {};
         m_noted.clear();
         // A unit as it leaves the factory, for each run: nothing of an earlier run is left in it.
@@ -149,7 +158,7 @@ private:
         m_lastElement = element;
         TDryRunEntry entry;
         entry.Kind = kind;
-        entry.Status = m_status;
+        entry.Status = StatusOf(element);
         entry.Path = PathOf(element);
         entry.Value = ValueOf(element);
         if (kind == TDryRunEntry::TKind::Skip)
@@ -161,9 +170,16 @@ private:
 
     void LoadStepped() override {}
     void LoadRestarted() override {}
+    // The status names the element the walk has just reached; the settings written after the walk
+    // are not part of it.
+    QString StatusOf(pugi::xml_node element) const {
+        return element && TopOf(element) == m_statusElement ? m_status : QString();
+    }
     void LoadStatus(const QString& text) override {
-        if (!text.isEmpty())
-            m_status = text;
+        if (text.isEmpty())
+            return;
+        m_status = text;
+        m_statusElement = TopOf(m_machine.CurrentElement());
     }
     void ShowLoadMessage(const QString& text) override {
         // Every message of the load follows the refusal it counted, which has its entry already; one
@@ -174,7 +190,7 @@ private:
             return;
         TDryRunEntry entry;
         entry.Kind = TDryRunEntry::TKind::Refuse;
-        entry.Status = m_status;
+        entry.Status = StatusOf(m_machine.CurrentElement());
         entry.Path = PathOf(m_machine.CurrentElement());
         entry.Value = ValueOf(m_machine.CurrentElement());
         entry.Reason = text;
@@ -198,6 +214,7 @@ private:
     TXMLConfigLoadMachine m_machine;
     TDryRunResult m_result;
     QString m_status;
+    pugi::xml_node m_statusElement;
     pugi::xml_node m_lastElement;
     // The reason of the refusal just counted: the message the load shows next.
     QString m_noted;

@@ -215,8 +215,11 @@ private slots:
         QCOMPARE(result.Written, cleanRun.Result().Written - 3 - 1 - 6);
 
         const QString report = TXMLConfigDryRun::Report(result);
-        QVERIFY2(report.contains(QStringLiteral("Would be refused (10):\n  Tank 1, TAMO_STICK/PROBE/OFFSET = "
-                                                "\"12000\" – Invalid value for OFFSET")),
+        QVERIFY2(report.contains(
+                     QStringLiteral("Would be refused (10):\n  CONTROL_UNIT/EXT_INTERFACE = \"Yes\" – ")),
+                 qPrintable(report));
+        QVERIFY2(report.contains(QStringLiteral(
+                     "\n  Tank 1, TAMO_STICK/PROBE/OFFSET = \"12000\" – Invalid value for OFFSET\n")),
                  qPrintable(report));
         QVERIFY(report.contains(QStringLiteral("Would be written (%1):").arg(result.Written)));
         QVERIFY(report.endsWith(result.Summary));
@@ -261,22 +264,34 @@ private slots:
         }
     }
 
-    // A dry run begins anew each time: nothing of the unit of an earlier run is carried over.
+    // A dry run begins anew each time, on a unit as it leaves the factory: the settings written only
+    // where the unit differs are written again, and a table goes in whole again.
     void runsAreIndependent() {
+        QByteArray rows;
+        for (int row = 0; row <= 11; ++row)
+            rows += "<ROW>" + QByteArray::number(row * 10) + ";" + QByteArray::number(row * 100) + "</ROW>";
         pugi::xml_document doc;
-        MakeDocument(
-            doc,
-            "<TAMO_STICK><PROBE_TERMINAL_NO>3</PROBE_TERMINAL_NO><TANKTABLE><TKTAB_TYPE>2</TKTAB_TYPE>"
-            "<ROW>0;0</ROW><ROW>10;100</ROW><ROW>20;200</ROW></TANKTABLE></TAMO_STICK>");
+        MakeDocument(doc,
+                     "<CONTROL_UNIT><RF_MODE>True</RF_MODE><PROBE_PROTOCOL_TYPE>3</PROBE_PROTOCOL_TYPE>"
+                     "</CONTROL_UNIT><TAMO_STICK><PROBE_TERMINAL_NO>3</PROBE_TERMINAL_NO><TANKTABLE>"
+                     "<TKTAB_TYPE>2</TKTAB_TYPE>" +
+                         rows + "</TANKTABLE></TAMO_STICK>");
         TXMLConfigDryRun dryRun;
-        QVERIFY(RunDry(dryRun, doc, kNewest));
-        const TDryRunResult first = dryRun.Result();
-        QVERIFY(RunDry(dryRun, doc, kNewest));
-        QCOMPARE(dryRun.Result().Written, first.Written);
-        QCOMPARE(dryRun.Result().Refused, 0);
-        QCOMPARE(PathsOf(dryRun.Result(), TKind::Write), QStringList{"TAMO_STICK/TANKTABLE"});
-        QCOMPARE(dryRun.Result().Entries.front().Value, QStringLiteral("3 rows"));
-        QCOMPARE(dryRun.Result().Entries.front().Status, QStringLiteral("Tank 3"));
+        for (int run = 1; run <= 2; ++run) {
+            QVERIFY(RunDry(dryRun, doc, kNewest));
+            const TDryRunResult& result = dryRun.Result();
+            QCOMPARE(result.Refused, 0);
+            QCOMPARE(result.Written, 3);
+            QCOMPARE(result.Entries.size(), size_t(3));
+            // In the order written: the settings that restart the unit come last.
+            QCOMPARE(result.Entries[0].Path, QStringLiteral("TAMO_STICK/TANKTABLE"));
+            QCOMPARE(result.Entries[0].Value, QStringLiteral("12 rows"));
+            QCOMPARE(result.Entries[0].Status, QStringLiteral("Tank 3"));
+            QCOMPARE(result.Entries[1].Path, QStringLiteral("CONTROL_UNIT/RF_MODE"));
+            QCOMPARE(result.Entries[1].Value, QStringLiteral("True"));
+            QCOMPARE(result.Entries[1].Status, QString());
+            QCOMPARE(result.Entries[2].Path, QStringLiteral("CONTROL_UNIT/PROBE_PROTOCOL_TYPE"));
+        }
     }
 };
 
