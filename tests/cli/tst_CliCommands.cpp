@@ -357,9 +357,10 @@ private slots:
             // Every help names the exit codes a script tests.
             QVERIFY(help.Out.contains(QStringLiteral("3  link not made or lost")));
         }
-        // The comparison with a unit is not offered before it exists.
+        // The comparison with a unit is not offered before it exists; the dry run of a load is.
         QVERIFY(!overview.Out.contains(QLatin1String(" diff ")));
-        QVERIFY(!overview.Out.contains(QLatin1String("--dry-run")));
+        QVERIFY(
+            overview.Out.contains(QLatin1String("load FILE [--retry N] [--yes] [--dry-run] [--firmware X]")));
     }
 
     void usageErrors_data() {
