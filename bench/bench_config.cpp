@@ -1,9 +1,9 @@
 // Configuration files: building and writing, and reading and checking, the largest document (16
 // level probe terminals with 2200 points each and every I/O record); the legacy import of a file of
-// that size; and a whole save against the simulated unit on a pseudo-terminal paced at 9600 baud,
-// compared with the time the wire itself needs for the bytes exchanged; and the load of that file
-// into the same unit on the same link, compared in the same way; and the dry run of that file, the
-// load against a simulated unit that answers at once.
+// that size; the comparison of that document with a copy; a whole save against the simulated unit on
+// a pseudo-terminal paced at 9600 baud, compared with the time the wire itself needs for the bytes
+// exchanged; the load of that file into the same unit on the same link, compared in the same way; and
+// the dry run of that file, the load against a simulated unit that answers at once.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -21,6 +21,7 @@
 #include "SimPresets.h"
 #include "unitImportTmcFile.h"
 #include "unitXMLConfigDryRun.h"
+#include "unitXMLConfigCompare.h"
 #include "unitXMLConfigLoad.h"
 #include "unitXMLConfigSave.h"
 #include "unitXMLTools.h"
@@ -91,6 +92,27 @@ void BM_ReadAndCheck(benchmark::State& state) {
     state.counters["bytes"] = double(bytes.size());
 }
 BENCHMARK(BM_ReadAndCheck)->Unit(benchmark::kMillisecond);
+
+// The comparison of the largest document with a copy in which every table differs in its last row.
+void BM_CompareLargest(benchmark::State& state) {
+    pugi::xml_document unit;
+    BuildLargest(unit);
+    pugi::xml_document file;
+    file.reset(unit);
+    for (pugi::xml_node stick = file.document_element().child("TAMO_STICK"); stick;
+         stick = stick.next_sibling("TAMO_STICK"))
+        XmlTools::SetText(stick.child("TANKTABLE").last_child(),
+                          XmlTools::FormatRow(kRows * 10, kRows * 37 + 1, XmlTools::kRowLevelWidth));
+    size_t differing = 0;
+    for (auto _ : state) {
+        const TConfigComparison comparison = CompareConfigurations(unit, file, 4.26);
+        differing = comparison.DifferingSections().size();
+        benchmark::DoNotOptimize(differing);
+    }
+    if (differing != size_t(kTerminals))
+        state.SkipWithError("every table should differ, and nothing else");
+}
+BENCHMARK(BM_CompareLargest)->Unit(benchmark::kMillisecond);
 
 void BM_ImportLegacy(benchmark::State& state) {
     QByteArray text = "RH=12\r\n";

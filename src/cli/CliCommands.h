@@ -9,6 +9,7 @@
 #include "TamoDomain.h"
 #include "TankChart.h"
 #include "unitXMLConfigDryRun.h"
+#include "unitXMLConfigCompare.h"
 #include "unitXMLConfigLoad.h"
 #include "unitXMLConfigSave.h"
 
@@ -73,6 +74,18 @@ public:
     void Start(TTamoServiceProtokoll* protocol) override;
     void RequestStop() override;
 
+protected:
+    // What the save writes to; empty keeps the configuration in memory.
+    virtual QString Target() const { return m_fileName; }
+    // The whole configuration has been read (and written, with a target).
+    virtual void Saved();
+    const pugi::xml_document& Document() const { return m_machine.Document(); }
+    const QString& FileName() const { return m_fileName; }
+    virtual QString CancelledText() const;
+    // The command's name in its JSON result, and the word there that tells whether it got done.
+    QString m_command = QStringLiteral("save");
+    virtual QString DoneKey() const { return QStringLiteral("written"); }
+
 private:
     void SaveStepped(int steps) override;
     void SaveRestarted() override;
@@ -89,6 +102,25 @@ private:
     bool m_timedOut = false;
     bool m_failed = false;
     QElapsedTimer m_clock;
+};
+
+// `diff FILE`: the unit, read by the save's step machine into memory, against a configuration file,
+// section by section; nothing is written anywhere. Differences are no failure: the exit code tells
+// whether the comparison was made.
+class TCliDiff : public TCliSave {
+    Q_OBJECT
+public:
+    TCliDiff(TCliOutput& output, QString fileName, int retries, QObject* parent = nullptr);
+    void Start(TTamoServiceProtokoll* protocol) override;
+
+protected:
+    QString Target() const override { return QString(); }
+    void Saved() override;
+    QString CancelledText() const override;
+    QString DoneKey() const override { return QStringLiteral("compared"); }
+
+private:
+    pugi::xml_document m_file;
 };
 
 // `load FILE`: the load's step machine of the program. Its time-out question is answered by `--retry`;

@@ -156,6 +156,17 @@ const QList<TCliCommandDefinition>& CliCommandTable() {
              }
              return std::make_unique<TCliLoad>(out, call.Arguments.value(0), retries, !yes);
          }},
+        {{"diff"},
+         {"FILE"},
+         {{"retry", "N", "OptRetry"}},
+         "CmdDiff",
+         "HelpDiff",
+         [](const TCliInvocation& call, TCliOutput& out, QString& error) -> std::unique_ptr<TCliCommand> {
+             const int retries = OptionalNumber(call, "retry", 0, 0, kMaxRetries, error);
+             if (retries < 0)
+                 return nullptr;
+             return std::make_unique<TCliDiff>(out, call.Arguments.value(0), retries);
+         }},
         {{"check"},
          {"FILE"},
          {{"firmware", "X", "OptTargetFirmware"}},

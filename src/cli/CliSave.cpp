@@ -16,7 +16,7 @@ TCliSave::TCliSave(TCliOutput& output, QString fileName, int retries, QObject* p
 void TCliSave::Start(TTamoServiceProtokoll* protocol) {
     SetProtocol(protocol);
     m_clock.start();
-    m_machine.Start(m_fileName, protocol, protocol->SoftwareVersion());
+    m_machine.Start(Target(), protocol, protocol->SoftwareVersion());
 }
 
 void TCliSave::RequestStop() {
@@ -60,12 +60,20 @@ void TCliSave::SaveEnded(bool written) {
     Out().EndProgress();
     if (!written) {
         if (!m_timedOut && !m_failed)
-            Out().Message(CliTexts::Text("SaveCancelled"));
+            Out().Message(CancelledText());
         if (Out().Json)
-            Out().Object(QJsonObject{{"command", "save"}, {"file", m_fileName}, {"written", false}});
+            Out().Object(QJsonObject{{"command", m_command}, {"file", m_fileName}, {DoneKey(), false}});
         Finish(m_timedOut ? CliExit::LinkLost : CliExit::Failed);
         return;
     }
+    Saved();
+}
+
+QString TCliSave::CancelledText() const {
+    return CliTexts::Text("SaveCancelled");
+}
+
+void TCliSave::Saved() {
     const qint64 bytes = QFileInfo(m_fileName).size();
     if (Out().Json) {
         Out().Object(QJsonObject{{"command", "save"},

@@ -357,8 +357,7 @@ private slots:
             // Every help names the exit codes a script tests.
             QVERIFY(help.Out.contains(QStringLiteral("3  link not made or lost")));
         }
-        // The comparison with a unit is not offered before it exists; the dry run of a load is.
-        QVERIFY(!overview.Out.contains(QLatin1String(" diff ")));
+        // The dry run is an option of the load, offered in the overview.
         QVERIFY(
             overview.Out.contains(QLatin1String("load FILE [--retry N] [--yes] [--dry-run] [--firmware X]")));
     }

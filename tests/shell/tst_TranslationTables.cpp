@@ -109,6 +109,7 @@ const TSameAsEnglish kSameAsEnglish = {
     {"Password :", {TamoLanguage::Italian}},
     {"Password...", {TamoLanguage::Italian}},
     {"ERROR", {TamoLanguage::Spanish}},
+    {"File", {TamoLanguage::Italian}},
     {"Distance :", {TamoLanguage::French}},
     {"Type :", {TamoLanguage::French}},
 };
