@@ -1,8 +1,9 @@
 // Configuration files: building and writing, and reading and checking, the largest document (16
 // level probe terminals with 2200 points each and every I/O record); the legacy import of a file of
-// that size; the comparison of that document with a copy; and a whole save against the simulated unit on a
-// pseudo-terminal paced at 9600 baud, compared with the time the wire itself needs for the bytes exchanged;
-// and the load of that file into the same unit on the same link, compared in the same way.
+// that size; the comparison of that document with a copy; a whole save against the simulated unit on
+// a pseudo-terminal paced at 9600 baud, compared with the time the wire itself needs for the bytes
+// exchanged; the load of that file into the same unit on the same link, compared in the same way; and
+// the dry run of that file, the load against a simulated unit that answers at once.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 #include "SimLinkServer.h"
 #include "SimPresets.h"
 #include "unitImportTmcFile.h"
+#include "unitXMLConfigDryRun.h"
 #include "unitXMLConfigCompare.h"
 #include "unitXMLConfigLoad.h"
 #include "unitXMLConfigSave.h"
@@ -334,6 +336,27 @@ void BM_Load310At9600(benchmark::State& state) {
     RunLoad(state, 3.10, 9600);
 }
 BENCHMARK(BM_Load310At9600)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_DryRunLargest(benchmark::State& state) {
+    pugi::xml_document doc;
+    BuildLargest(doc);
+    int written = 0;
+    for (auto _ : state) {
+        TXMLConfigDryRun dryRun;
+        QEventLoop loop;
+        QObject::connect(&dryRun, &TXMLConfigDryRun::Finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(kSaveWaitMs, &loop, &QEventLoop::quit);
+        dryRun.Start(doc, 4.26);
+        loop.exec();
+        if (dryRun.IsRunning() || !dryRun.Result().Completed) {
+            state.SkipWithError("the dry run did not end");
+            return;
+        }
+        written = dryRun.Result().Written;
+    }
+    state.counters["written"] = double(written);
+}
+BENCHMARK(BM_DryRunLargest)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "CliCommand.h"
 #include "TamoDomain.h"
 #include "TankChart.h"
+#include "unitXMLConfigDryRun.h"
 #include "unitXMLConfigCompare.h"
 #include "unitXMLConfigLoad.h"
 #include "unitXMLConfigSave.h"
@@ -159,6 +160,25 @@ private:
     bool m_timedOut = false;
     bool m_stopRequested = false;
     QElapsedTimer m_clock;
+};
+
+// `load FILE --dry-run`: what the load would write, skip and refuse, found by the load itself against a
+// simulated unit; nothing of the file is sent. With a target firmware no link is needed; without one
+// the linked unit's firmware is taken, and the link carries only the session's identification.
+class TCliLoadDryRun : public TCliCommand {
+    Q_OBJECT
+public:
+    // `firmware` 0: the linked unit's.
+    TCliLoadDryRun(TCliOutput& output, QString fileName, double firmware, QObject* parent = nullptr);
+    bool NeedsLink() const override { return m_firmware <= 0.0; }
+    void Start(TTamoServiceProtokoll* protocol) override;
+
+private:
+    void Report();
+
+    QString m_fileName;
+    double m_firmware;
+    TXMLConfigDryRun m_dryRun;
 };
 
 // `check FILE`: the refusals of a configuration file and its structural check for a target firmware,

@@ -130,10 +130,21 @@ const QList<TCliCommandDefinition>& CliCommandTable() {
          }},
         {{"load"},
          {"FILE"},
-         {{"retry", "N", "OptRetry"}, {"yes", nullptr, "OptYes"}},
+         {{"retry", "N", "OptRetry"},
+          {"yes", nullptr, "OptYes"},
+          {"dry-run", nullptr, "OptDryRun"},
+          {"firmware", "X", "OptDryRunFirmware"}},
          "CmdLoad",
          "HelpLoad",
          [](const TCliInvocation& call, TCliOutput& out, QString& error) -> std::unique_ptr<TCliCommand> {
+             if (call.Options.contains(QStringLiteral("dry-run"))) {
+                 // Nothing is written, so nothing needs confirming.
+                 double firmware = 0.0;
+                 if (call.Options.contains(QStringLiteral("firmware")) &&
+                     !ReadFirmware(call.Options.value(QStringLiteral("firmware")), firmware, error))
+                     return nullptr;
+                 return std::make_unique<TCliLoadDryRun>(out, call.Arguments.value(0), firmware);
+             }
              const int retries = OptionalNumber(call, "retry", 0, 0, kMaxRetries, error);
              if (retries < 0)
                  return nullptr;
@@ -364,6 +375,18 @@ bool ParseCliArguments(const QStringList& arguments, TCliInvocation& invocation,
     if (!call.Command) {
         error = T("ErrNoCommand") + QLatin1Char('\n') + T("SeeHelp");
         return false;
+    }
+    // A load takes a target firmware for its dry run only; otherwise the firmware after it is the
+    // simulated unit's, as before the command.
+    if (call.Command->Name() == QLatin1String("load") && call.Options.contains(QStringLiteral("firmware")) &&
+        !call.Options.contains(QStringLiteral("dry-run"))) {
+        if (call.Link.Kind != TCliLinkOptions::TKind::Sim) {
+            error = T("ErrLoadFirmware");
+            return false;
+        }
+        if (!ApplyLinkOption(QStringLiteral("firmware"), call.Options.take(QStringLiteral("firmware")), call,
+                             links, error))
+            return false;
     }
     if (call.Arguments.size() != call.Command->Arguments.size()) {
         error = T("ErrArguments").arg(call.Command->Name(), call.Command->Arguments.join(QLatin1Char(' '))) +

@@ -26,13 +26,16 @@ struct TDryRunEntry {
 
 struct TDryRunResult {
     std::vector<TDryRunEntry> Entries;
-    // The load's own counts and summary text.
+    // The load's own counts (an element the load counts twice, such as a table that failed and could
+    // not be emptied either, is one entry) and their summary in the active language.
     int Written = 0;
     int Skipped = 0;
     int Refused = 0;
     QString Summary;
     // The walk reached the end of the document.
     bool Completed = false;
+    // The firmware the document was written for.
+    double Firmware = 0.0;
 };
 
 class TXMLConfigDryRun : public QObject {

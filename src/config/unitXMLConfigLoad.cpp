@@ -146,6 +146,8 @@ void TXMLConfigLoadMachine::ResetWalk() {
     m_customHostPortSeen = false;
     m_rfModePending = -1;
     m_probeProtocolPending = 0;
+    m_rfModeElement = {};
+    m_probeProtocolElement = {};
     m_pressureUnit.clear();
     m_tankAlarmUnitsKnown = false;
     m_box = 0;
@@ -210,7 +212,7 @@ void TXMLConfigLoadMachine::RequestDoneFromCallback() {
     if (m_state == TLoadState::Idle || !m_protocol)
         return;
     if (m_writing)
-        ++m_summary.Written;
+        Count(TLoadOutcome::Written);
     m_writing = false;
     m_lastRequestFailed = false;
     m_resetToWait = m_protocol->ResetSeen();
@@ -247,19 +249,19 @@ void TXMLConfigLoadMachine::HandleFailure(int code, const QString& commandName) 
         return;
     }
     if (code == ResultCode::InvalidCommand || code == ResultCode::NotSupported) {
-        ++m_summary.Skipped;
+        Count(TLoadOutcome::Skipped);
         Retrigger();
         return;
     }
-    ++m_summary.Refused;
-    if (code == ResultCode::InvalidTankTableSize) {
-        Message(Text("Tank table size refused").arg(m_terminal));
-    } else {
-        Message(TXMLConfigSaveMachine::Text("Fehler Nr.") + QLatin1Char(' ') + QString::number(code) +
-                QStringLiteral(" (") + TTamoServiceProtokoll::GetProtocolErrorText(code) +
-                QStringLiteral(") ") + TXMLConfigSaveMachine::Text("beim Befehl") + QLatin1Char(' ') +
-                commandName);
-    }
+    const QString text = code == ResultCode::InvalidTankTableSize
+                             ? Text("Tank table size refused").arg(m_terminal)
+                             : TXMLConfigSaveMachine::Text("Fehler Nr.") + QLatin1Char(' ') +
+                                   QString::number(code) + QStringLiteral(" (") +
+                                   TTamoServiceProtokoll::GetProtocolErrorText(code) + QStringLiteral(") ") +
+                                   TXMLConfigSaveMachine::Text("beim Befehl") + QLatin1Char(' ') +
+                                   commandName;
+    Count(TLoadOutcome::Refused, text);
+    Message(text);
     if (m_state == TLoadState::Idle)
         return;
     // A table that failed half-way would hold rows of two tables: it is left empty instead.
@@ -272,6 +274,31 @@ void TXMLConfigLoadMachine::HandleFailure(int code, const QString& commandName) 
         m_state = TLoadState::Walking;
     }
     Retrigger();
+}
+
+void TXMLConfigLoadMachine::Count(TLoadOutcome kind, const QString& reason) {
+    switch (kind) {
+        case TLoadOutcome::Written:
+            ++m_summary.Written;
+            break;
+        case TLoadOutcome::Skipped:
+            ++m_summary.Skipped;
+            break;
+        case TLoadOutcome::Refused:
+            ++m_summary.Refused;
+            break;
+    }
+    if (!OnOutcome)
+        return;
+    pugi::xml_node element = m_cursor;
+    if (!element) {
+        // The walk is over: only the settings that make the unit restart are still written.
+        if (m_state == TLoadState::ReadingRFMode || m_state == TLoadState::WritingRFMode)
+            element = m_rfModeElement;
+        else if (m_state == TLoadState::ReadingProbeProtocol || m_state == TLoadState::WritingProbeProtocol)
+            element = m_probeProtocolElement;
+    }
+    OnOutcome(kind, element, reason);
 }
 
 void TXMLConfigLoadMachine::Message(const QString& text) {
@@ -318,9 +345,10 @@ void TXMLConfigLoadMachine::LoadNextFromXML() {
             sent = Step();
         } catch (const std::exception& e) {
             m_writing = false;
-            ++m_summary.Refused;
+            const QString text = QString::fromUtf8(e.what());
+            Count(TLoadOutcome::Refused, text);
             LeaveRefusedState();
-            Message(QString::fromUtf8(e.what()));
+            Message(text);
         }
         if (m_state == TLoadState::Idle || sent)
             return;
@@ -409,7 +437,7 @@ bool TXMLConfigLoadMachine::StepEnd() {
 // Tank tables
 
 void TXMLConfigLoadMachine::EmptyTableAfterRefusal(const QString& text) {
-    ++m_summary.Refused;
+    Count(TLoadOutcome::Refused, text);
     m_table = {};
     m_emptyOnly = true;
     m_state = TLoadState::TableParsed;

@@ -36,6 +36,9 @@ public:
     virtual void LoadEnded(bool completed, const QString& summary) = 0;
 };
 
+// What became of one element of the file, as the summary counts it.
+enum class TLoadOutcome : quint8 { Written, Skipped, Refused };
+
 // What a finished load did with the values of the file.
 struct TLoadSummary {
     // Requests the unit confirmed (a whole tank table counts once).
@@ -100,6 +103,12 @@ public:
 
     // The step: takes the answer just received and sends the next request, or finishes.
     void LoadNextFromXML();
+
+    // Told each time the summary counts an element: what became of it, the element (a whole tank
+    // table for its rows, the wireless mode or probe protocol element for the writes at the end) and,
+    // for a refusal the load shows, its message (empty for the others). A confirmed write is told
+    // inside the protocol's callback: the observer only takes note.
+    std::function<void(TLoadOutcome kind, pugi::xml_node element, const QString& reason)> OnOutcome;
 
     // The texts of the load, for translation editing.
     static TTranslationTable& TextTable();
@@ -166,6 +175,8 @@ private:
     void WriteNextPoint();
     void WriteNextBlock();
     void Message(const QString& text);
+    // Counts an outcome in the summary and tells the observer.
+    void Count(TLoadOutcome kind, const QString& reason = QString());
     // After a step raised: the state it was in is left, so that the same step is not tried again.
     void LeaveRefusedState();
 
@@ -188,6 +199,9 @@ private:
     bool m_customHostPortSeen = false;
     int m_rfModePending = -1;
     int m_probeProtocolPending = 0;
+    // Where the settings written at the end stand in the file.
+    pugi::xml_node m_rfModeElement;
+    pugi::xml_node m_probeProtocolElement;
     QString m_pressureUnit;
     // The tank alarm thresholds follow units that were accepted.
     bool m_tankAlarmUnitsKnown = false;

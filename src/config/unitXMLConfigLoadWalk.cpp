@@ -231,7 +231,7 @@ bool TXMLConfigLoadMachine::StepWalking() {
 }
 
 TXMLConfigLoadMachine::TOutcome TXMLConfigLoadMachine::Skip() {
-    ++m_summary.Skipped;
+    Count(TLoadOutcome::Skipped);
     return TOutcome::PassedOver;
 }
 
@@ -377,6 +377,7 @@ TXMLConfigLoadMachine::TOutcome TXMLConfigLoadMachine::HandleControlUnit(pugi::x
     }
     if (is("CONTROL_UNIT/RF_MODE")) {
         m_rfModePending = XmlTools::ReadBoolean(XmlTools::ValueOf(node)) ? 1 : 0;
+        m_rfModeElement = node;
         return TOutcome::PassedOver;
     }
     if (is("CONTROL_UNIT/RF_TIMEOUT")) {
@@ -387,6 +388,7 @@ TXMLConfigLoadMachine::TOutcome TXMLConfigLoadMachine::HandleControlUnit(pugi::x
     }
     if (is("CONTROL_UNIT/PROBE_PROTOCOL_TYPE")) {
         m_probeProtocolPending = CheckedInteger(node, 1, 3, QStringLiteral(" PROBE_PROTOCOL_TYPE"));
+        m_probeProtocolElement = node;
         return TOutcome::PassedOver;
     }
     if (is("DATE_TIME/DAYLIGHT_SAVING")) {
@@ -485,7 +487,7 @@ TXMLConfigLoadMachine::TOutcome TXMLConfigLoadMachine::HandleLevelTerminal(pugi:
             return TOutcome::PassedOver;
         // Thresholds in units the unit was not told are levels taken for volumes or the other way.
         if (!m_tankAlarmUnitsKnown) {
-            ++m_summary.Refused;
+            Count(TLoadOutcome::Refused);
             return TOutcome::PassedOver;
         }
         const int value =
@@ -678,7 +680,7 @@ TXMLConfigLoadMachine::TOutcome TXMLConfigLoadMachine::HandleInputBox(pugi::xml_
             m_inputRecord.ActiveCondition = *condition;
             // An input with a refused field would be written half of the file's, half made up.
             if (m_recordRefused) {
-                ++m_summary.Refused;
+                Count(TLoadOutcome::Refused);
                 return TOutcome::PassedOver;
             }
             m_writing = true;
@@ -725,7 +727,7 @@ TXMLConfigLoadMachine::TOutcome TXMLConfigLoadMachine::HandleOutputBox(pugi::xml
             if (XmlTools::ReadBoolean(XmlTools::ValueOf(node)))
                 m_outputBoxOptions |= IOVocabulary::kOptionRelayDelay;
             if (m_optionsRefused) {
-                ++m_summary.Refused;
+                Count(TLoadOutcome::Refused);
                 return TOutcome::PassedOver;
             }
             m_writing = true;
@@ -761,7 +763,7 @@ TXMLConfigLoadMachine::TOutcome TXMLConfigLoadMachine::HandleEvent(pugi::xml_nod
         } else if (name == QLatin1String("EVENT_TARGET_OUTPUT")) {
             m_eventRecord.TargetOutput = MaskOf(node, "OUTPUT_NO", 8);
             if (m_recordRefused) {
-                ++m_summary.Refused;
+                Count(TLoadOutcome::Refused);
                 return TOutcome::PassedOver;
             }
             m_writing = true;

@@ -357,8 +357,9 @@ private slots:
             // Every help names the exit codes a script tests.
             QVERIFY(help.Out.contains(QStringLiteral("3  link not made or lost")));
         }
-        // The dry run of a load is not offered before it exists.
-        QVERIFY(!overview.Out.contains(QLatin1String("--dry-run")));
+        // The dry run is an option of the load, offered in the overview.
+        QVERIFY(
+            overview.Out.contains(QLatin1String("load FILE [--retry N] [--yes] [--dry-run] [--firmware X]")));
     }
 
     void usageErrors_data() {

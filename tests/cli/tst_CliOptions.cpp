@@ -55,6 +55,16 @@ private slots:
             << QStringList{"check", "a.xtm", "--firmware", "3.10"} << int(TKind::None) << "check"
             << QStringList{"a.xtm"} << "firmware=3.10"
             << "";
+        // After `load` the firmware names the dry run's target; without `--dry-run` it stays the
+        // simulated unit's, as it always was.
+        QTest::newRow("load dry run firmware")
+            << QStringList{"load", "c.xtm", "--firmware=4.07", "--dry-run"} << int(TKind::None) << "load"
+            << QStringList{"c.xtm"} << "dry-run=,firmware=4.07"
+            << "";
+        QTest::newRow("load sim firmware after the command")
+            << QStringList{"--sim", "load", "c.xtm", "--firmware", "4.07", "--yes"} << int(TKind::Sim)
+            << "load" << QStringList{"c.xtm"} << "yes="
+            << "4.07";
         QTest::newRow("table put type")
             << QStringList{"--sim", "table", "put", "3", "f.txt", "--type", "2"} << int(TKind::Sim)
             << "table put" << QStringList{"3", "f.txt"} << "type=2"
@@ -82,6 +92,8 @@ private slots:
         QStringList given;
         for (auto it = call.Options.cbegin(); it != call.Options.cend(); ++it)
             given << it.key() + "=" + it.value();
+        // In the order of their names: a hash keeps none.
+        given.sort();
         QCOMPARE(given.join(','), options);
         const TCliLinkOptions& l = call.Link;
         QString shown;
@@ -130,6 +142,9 @@ private slots:
         QTest::newRow("firmware without sim")
             << QStringList{"--tcp", "h:1", "--firmware", "4.10", "info"} << "ErrFirmwareWithoutSim";
         QTest::newRow("firmware form") << QStringList{"--sim", "--firmware", "4.1", "info"} << "ErrFirmware";
+        QTest::newRow("load firmware without dry run or sim")
+            << QStringList{"--tcp", "h:1", "load", "c.xtm", "--firmware", "4.10", "--yes"}
+            << "ErrLoadFirmware";
         QTest::newRow("tcp without port") << QStringList{"--tcp", "localhost", "info"} << "ErrTcpAddress";
         QTest::newRow("serial settings")
             << QStringList{"--serial", "/dev/x:9600,8,X,1", "info"} << "ErrSerialSettings";
@@ -164,6 +179,7 @@ private slots:
         QTest::newRow("table tank text") << QStringList{"--sim", "table", "get", "one", "f"};
         QTest::newRow("table type 3") << QStringList{"--sim", "table", "put", "1", "f", "--type", "3"};
         QTest::newRow("target firmware") << QStringList{"check", "f", "--firmware", "x"};
+        QTest::newRow("dry run firmware") << QStringList{"load", "f", "--dry-run", "--firmware", "4.1"};
     }
     void valuesRefusedByTheCommand() {
         QFETCH(QStringList, arguments);

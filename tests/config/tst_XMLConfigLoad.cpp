@@ -495,11 +495,19 @@ private slots:
         QVERIFY(!load.engine.OnRequestFailed);
     }
 
-    // One summary at the end: what was written, skipped and refused.
+    // One summary at the end: what was written, skipped and refused. Whoever watches is told each
+    // count as it is made, with the element and the message shown for it.
     void summary() {
         TScriptedLoad load(4.18);
         load.unit.ErrorFor("PT 3Fd", 5);
         load.unit.ErrorFor("PT 3O", 3);
+        QStringList told;
+        load.machine.OnOutcome = [&told](TLoadOutcome kind, pugi::xml_node element, const QString& reason) {
+            static const char* const kWords[] = {"written", "skipped", "refused"};
+            told << QString("%1 %2/%3").arg(kWords[int(kind)], element.parent().name(), element.name());
+            if (!reason.isEmpty())
+                told.last() += ": " + reason;
+        };
         QVERIFY(load.Run("<CONTROL_UNIT><HOSTCODE>5</HOSTCODE><COMM_ADRESS>77</COMM_ADRESS></CONTROL_UNIT>" +
                          Stick("<PROBE><OFFSET>12</OFFSET></PROBE>") +
                          Terminal("DISPENSER_SUMP", "<SERIALNO>8</SERIALNO><DISP_SUMP_ID>4</DISP_SUMP_ID>") +
@@ -512,6 +520,11 @@ private slots:
                  QStringLiteral(
                      "Loading finished. Values written: 2; skipped (not supported by this control unit): "
                      "2; refused: 2."));
+        QCOMPARE(told, (QStringList{"written CONTROL_UNIT/HOSTCODE",
+                                    "refused CONTROL_UNIT/COMM_ADRESS: " + load.host.Messages[0],
+                                    "refused PROBE/OFFSET: " + load.host.Messages[1],
+                                    "skipped DISPENSER_SUMP/SERIALNO", "written DISPENSER_SUMP/DISP_SUMP_ID",
+                                    "skipped SLUDGE/SERIALNO"}));
     }
 
     // Cancel while a table is written: the row under way completes, nothing is sent after it.
