@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -12,6 +13,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "unitFailureReport.h"
 #include "unitPageHost.h"
@@ -53,6 +55,30 @@ constexpr TPageEntry kPages[TfrmTamoSetup::kPageCount] = {
 
 constexpr int kBarButtonWidth = 140;
 constexpr int kBarIconSize = 32;
+// A caption wider than this goes onto two lines, so that one long caption does not widen the bar,
+// and with it the window, beyond a laptop's screen.
+constexpr int kBarCaptionWidth = 150;
+
+// `caption` broken at the blank that gives the narrowest two lines, when it is wider than the bar
+// allows; unchanged otherwise.
+QString FitBarCaption(const QString& caption, const QFontMetrics& metrics) {
+    const auto width = [&metrics](const QString& text) {
+        return metrics.horizontalAdvance(QString(text).remove(QLatin1Char('&')));
+    };
+    if (caption.contains(QLatin1Char('\n')) || width(caption) <= kBarCaptionWidth)
+        return caption;
+    QString best = caption;
+    int bestWidth = width(caption);
+    for (qsizetype at = caption.indexOf(QLatin1Char(' ')); at > 0;
+         at = caption.indexOf(QLatin1Char(' '), at + 1)) {
+        const int widest = std::max(width(caption.left(at)), width(caption.mid(at + 1)));
+        if (widest < bestWidth) {
+            bestWidth = widest;
+            best = caption.left(at) + QLatin1Char('\n') + caption.mid(at + 1);
+        }
+    }
+    return best;
+}
 
 }  // namespace
 
@@ -397,6 +423,8 @@ void TfrmTamoSetup::RetranslateComposedTexts() {
         },
         Qt::QueuedConnection);
     lblAboutInfo->setText(Text(QStringLiteral("AboutText")));
+    for (const TPageSlot& slot : m_slots)
+        slot.Button->setText(FitBarCaption(slot.Button->text(), slot.Button->fontMetrics()));
     // Bold CJK glyphs blur at this size.
     const bool bold = m_translation->Language() != TamoLanguage::Chinese;
     for (const TPageSlot& slot : m_slots) {

@@ -73,6 +73,8 @@ constexpr int kTank = 1;
 constexpr int kSettleMs = 5000;
 // Half a pixel each way when a size is odd.
 constexpr int kCentreTolerance = 2;
+// The smallest screen the program is used on.
+constexpr QSize kLaptopScreen(1366, 768);
 
 // The texts of one table in the active language, to find the widest of several.
 struct TTexts {
@@ -624,6 +626,15 @@ private slots:
             QWidget* window = state.Show(program);
             const QString where = state.Window + (state.State.isEmpty() ? QString() : ", " + state.State);
             for (const QString& fault : LayoutFaults(window)) faults << where + ": " + fault;
+            // A technician's laptop: every window must fit its screen, frame and all.
+            if (window->frameGeometry().width() > kLaptopScreen.width() ||
+                window->frameGeometry().height() > kLaptopScreen.height())
+                faults << QStringLiteral("%1: %2x%3 does not fit a %4x%5 screen")
+                              .arg(where)
+                              .arg(window->frameGeometry().width())
+                              .arg(window->frameGeometry().height())
+                              .arg(kLaptopScreen.width())
+                              .arg(kLaptopScreen.height());
             for (const QString& message : program.messages) faults << where + ": " + message;
             const auto [known, added] = sizes.try_emplace(state.Window, window->size(), where);
             if (KeepsOneSize(state.Window) && !added && known->second.first != window->size())
