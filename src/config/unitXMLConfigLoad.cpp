@@ -580,6 +580,11 @@ TXMLConfigLoadMachine::TParsedTable TXMLConfigLoadMachine::ParseTankTable(pugi::
             if (!level || !volume)
                 throw EInvalidTankTableRow();
             const TPoint point{RoundHalfAway(*level), RoundHalfAway(*volume)};
+            // Files hold their rows in ascending order: those go to the end without a search.
+            if (points.empty() || points.back().Level < point.Level) {
+                points.push_back(point);
+                continue;
+            }
             const auto at = std::find_if(points.begin(), points.end(),
                                          [&](const TPoint& p) { return p.Level >= point.Level; });
             points.insert(at, point);
