@@ -222,7 +222,7 @@ private slots:
         QVERIFY(window.Loaded());
         QVERIFY(!window.isVisible());
         QCOMPARE(unit.log.size(), 2);
-        QCOMPARE(unit.log.first(), QStringLiteral("Load the 1 ticked sections of the file site.xtm into the "
+        QCOMPARE(unit.log.first(), QStringLiteral("Ticked sections: 1. Load them from the file site.xtm into the "
                                                   "control unit?"));
         QVERIFY(!unit.sim.OnRequestDone);
 
@@ -251,7 +251,7 @@ private slots:
         QTest::newRow("refused by the host") << false << QStringList{"host refused"};
         QTest::newRow("answered No") << true
                                      << QStringList{
-                                            "Load the 3 ticked sections of the file site.xtm into "
+                                            "Ticked sections: 3. Load them from the file site.xtm into "
                                             "the control unit?"};
     }
     void loadNotWanted() {
