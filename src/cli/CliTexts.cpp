@@ -8,25 +8,8 @@
 
 namespace CliTexts {
 
-namespace {
-class TTexts {
-public:
-    TTexts() : m_table(kTableFileName) {
-        m_table.LoadFromResource();
-        TLanguageDispatcher::Instance().Link(&m_table);
-    }
-    ~TTexts() { TLanguageDispatcher::Instance().Unlink(&m_table); }
-    TTexts(const TTexts&) = delete;
-    TTexts& operator=(const TTexts&) = delete;
-    TTranslationTable& Table() { return m_table; }
-
-private:
-    TTranslationTable m_table;
-};
-}  // namespace
-
 TTranslationTable& Table() {
-    static TTexts texts;
+    static TLinkedTranslationTable texts(kTableFileName);
     return texts.Table();
 }
 

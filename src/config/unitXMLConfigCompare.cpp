@@ -16,23 +16,8 @@
 
 namespace {
 
-class TTexts {
-public:
-    TTexts() : m_table(kCompareTextFile, QStringLiteral("unitXMLConfigCompare")) {
-        m_table.LoadFromResource();
-        TLanguageDispatcher::Instance().Link(&m_table);
-    }
-    ~TTexts() { TLanguageDispatcher::Instance().Unlink(&m_table); }
-    TTexts(const TTexts&) = delete;
-    TTexts& operator=(const TTexts&) = delete;
-    TTranslationTable& Table() { return m_table; }
-
-private:
-    TTranslationTable m_table;
-};
-
-TTexts& Texts() {
-    static TTexts texts;
+TLinkedTranslationTable& Texts() {
+    static TLinkedTranslationTable texts(kCompareTextFile, QStringLiteral("unitXMLConfigCompare"));
     return texts;
 }
 

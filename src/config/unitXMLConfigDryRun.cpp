@@ -11,23 +11,9 @@
 
 namespace {
 
-class TTexts {
-public:
-    TTexts() : m_table(QStringLiteral("unitXMLConfigDryRun.sil"), QStringLiteral("unitXMLConfigDryRun")) {
-        m_table.LoadFromResource();
-        TLanguageDispatcher::Instance().Link(&m_table);
-    }
-    ~TTexts() { TLanguageDispatcher::Instance().Unlink(&m_table); }
-    TTexts(const TTexts&) = delete;
-    TTexts& operator=(const TTexts&) = delete;
-    TTranslationTable& Table() { return m_table; }
-
-private:
-    TTranslationTable m_table;
-};
-
 QString T(const char* key) {
-    static TTexts texts;
+    static TLinkedTranslationTable texts(QStringLiteral("unitXMLConfigDryRun.sil"),
+                                         QStringLiteral("unitXMLConfigDryRun"));
     return texts.Table().Text(QString::fromUtf8(key));
 }
 

@@ -8,23 +8,9 @@
 
 namespace {
 
-class TTexts {
-public:
-    TTexts() : m_table(TXMLConfigSaveMachine::kTextFile, QStringLiteral("unitXMLConfigSave")) {
-        m_table.LoadFromResource();
-        TLanguageDispatcher::Instance().Link(&m_table);
-    }
-    ~TTexts() { TLanguageDispatcher::Instance().Unlink(&m_table); }
-    TTexts(const TTexts&) = delete;
-    TTexts& operator=(const TTexts&) = delete;
-    TTranslationTable& Table() { return m_table; }
-
-private:
-    TTranslationTable m_table;
-};
-
-TTexts& Texts() {
-    static TTexts texts;
+TLinkedTranslationTable& Texts() {
+    static TLinkedTranslationTable texts(TXMLConfigSaveMachine::kTextFile,
+                                         QStringLiteral("unitXMLConfigSave"));
     return texts;
 }
 

@@ -19,23 +19,8 @@ constexpr unsigned kSaveFlags = pugi::format_indent | pugi::format_no_empty_elem
 // The document type is parsed only to be refused; pugixml expands no declared entity in any case.
 constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_doctype;
 
-class TTexts {
-public:
-    TTexts() : m_table(kXmlToolsTextFile, QStringLiteral("unitXMLTools")) {
-        m_table.LoadFromResource();
-        TLanguageDispatcher::Instance().Link(&m_table);
-    }
-    ~TTexts() { TLanguageDispatcher::Instance().Unlink(&m_table); }
-    TTexts(const TTexts&) = delete;
-    TTexts& operator=(const TTexts&) = delete;
-    TTranslationTable& Table() { return m_table; }
-
-private:
-    TTranslationTable m_table;
-};
-
-TTexts& Texts() {
-    static TTexts texts;
+TLinkedTranslationTable& Texts() {
+    static TLinkedTranslationTable texts(kXmlToolsTextFile, QStringLiteral("unitXMLTools"));
     return texts;
 }
 

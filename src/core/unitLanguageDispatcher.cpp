@@ -40,3 +40,13 @@ int TLanguageDispatcher::AddListener(TListener listener) {
 void TLanguageDispatcher::RemoveListener(int id) {
     m_listeners.removeIf([id](const TListenerEntry& entry) { return entry.Id == id; });
 }
+
+TLinkedTranslationTable::TLinkedTranslationTable(QString fileName, QString ownerClassName)
+    : m_table(std::move(fileName), std::move(ownerClassName)) {
+    m_table.LoadFromResource();
+    TLanguageDispatcher::Instance().Link(&m_table);
+}
+
+TLinkedTranslationTable::~TLinkedTranslationTable() {
+    TLanguageDispatcher::Instance().Unlink(&m_table);
+}

@@ -43,3 +43,20 @@ private:
     QList<TListenerEntry> m_listeners;
     int m_nextListenerId = 1;
 };
+
+// The table of a part without a window: read from the program's resources when first used and linked
+// to the program's dispatcher, whose language it follows until it is destroyed. Held in a static of
+// the part's first use, it is destroyed before the dispatcher, which was created inside its
+// constructor.
+class TLinkedTranslationTable {
+public:
+    explicit TLinkedTranslationTable(QString fileName, QString ownerClassName = {});
+    ~TLinkedTranslationTable();
+    TLinkedTranslationTable(const TLinkedTranslationTable&) = delete;
+    TLinkedTranslationTable& operator=(const TLinkedTranslationTable&) = delete;
+
+    TTranslationTable& Table() { return m_table; }
+
+private:
+    TTranslationTable m_table;
+};

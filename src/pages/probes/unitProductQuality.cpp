@@ -38,26 +38,9 @@ constexpr char16_t kFirstPrintable = 0x20;
 constexpr char16_t kDelete = 0x7F;
 constexpr char16_t kLastLatin1 = 0xFF;
 
-// The holder of the names; linked to the program's language like every window's table.
-class TProductQualityTexts {
-public:
-    TProductQualityTexts() : m_table(kProductQualityTextFile, QStringLiteral("unitProductQuality")) {
-        m_table.LoadFromResource();
-        TLanguageDispatcher::Instance().Link(&m_table);
-    }
-    ~TProductQualityTexts() { TLanguageDispatcher::Instance().Unlink(&m_table); }
-    TProductQualityTexts(const TProductQualityTexts&) = delete;
-    TProductQualityTexts& operator=(const TProductQualityTexts&) = delete;
-
-    TTranslationTable& Table() { return m_table; }
-
-private:
-    TTranslationTable m_table;
-};
-
-TProductQualityTexts& Texts() {
+TLinkedTranslationTable& Texts() {
     // The dispatcher is created first inside the constructor, so it outlives the holder.
-    static TProductQualityTexts texts;
+    static TLinkedTranslationTable texts(kProductQualityTextFile, QStringLiteral("unitProductQuality"));
     return texts;
 }
 

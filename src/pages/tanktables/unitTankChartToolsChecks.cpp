@@ -8,26 +8,9 @@ namespace {
 
 const QString kLineBreak = QStringLiteral("\r\n");
 
-// The holder of the texts; linked to the program's language like every window's table.
-class TTankChartTexts {
-public:
-    TTankChartTexts() : m_table(kTankChartTextFile, QStringLiteral("unitTankChartTools")) {
-        m_table.LoadFromResource();
-        TLanguageDispatcher::Instance().Link(&m_table);
-    }
-    ~TTankChartTexts() { TLanguageDispatcher::Instance().Unlink(&m_table); }
-    TTankChartTexts(const TTankChartTexts&) = delete;
-    TTankChartTexts& operator=(const TTankChartTexts&) = delete;
-
-    TTranslationTable& Table() { return m_table; }
-
-private:
-    TTranslationTable m_table;
-};
-
-TTankChartTexts& Texts() {
+TLinkedTranslationTable& Texts() {
     // The dispatcher is created first inside the constructor, so it outlives the holder.
-    static TTankChartTexts texts;
+    static TLinkedTranslationTable texts(kTankChartTextFile, QStringLiteral("unitTankChartTools"));
     return texts;
 }
 
