@@ -10,11 +10,6 @@ using namespace CliFixture;
 
 namespace {
 
-bool WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 // The text of the first element `name` after `anchor`, replaced by what `change` makes of it.
 bool ChangeAfter(QByteArray& text, const QByteArray& anchor, const QByteArray& name,
                  const std::function<QByteArray(const QByteArray&)>& change, int skip = 0) {
@@ -65,7 +60,7 @@ private slots:
                                 return QByteArray::number(value < 200 ? value + 1 : value - 1);
                             }));
         m_changedFile = m_dir.filePath(QStringLiteral("changed.xtm"));
-        QVERIFY(WriteFile(m_changedFile, changed));
+        QVERIFY(WriteAll(m_changedFile, changed));
     }
 
     // Over both kinds of link: exactly the three sections, and not one request that writes.
@@ -116,7 +111,7 @@ private slots:
     // A file the load would refuse ends before the unit is read; a link that drops is a lost link.
     void failures() {
         const QString notes = m_dir.filePath(QStringLiteral("notes.xtm"));
-        QVERIFY(WriteFile(notes, "<NOTES/>\n"));
+        QVERIFY(WriteAll(notes, "<NOTES/>\n"));
         const TCliResult refused = RunCli(m_demo.Link(false) << "diff" << notes);
         QCOMPARE(refused.ExitCode, 1);
         QVERIFY(!refused.Err.trimmed().isEmpty());

@@ -36,11 +36,6 @@ public:
     using TTamoServiceSimDevice::Image;
 };
 
-bool WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 }  // namespace
 
 class TstCliLoad : public QObject {
@@ -61,9 +56,9 @@ private slots:
         const qsizetype at = bad.indexOf("<HIGH>2200</HIGH>");
         QVERIFY(at > 0);
         bad.replace(at, qsizetype(qstrlen("<HIGH>2200</HIGH>")), "<HIGH>99999999</HIGH>");
-        QVERIFY(WriteFile(m_badFile, bad));
+        QVERIFY(WriteAll(m_badFile, bad));
         m_notConfig = m_dir.filePath(QStringLiteral("notes.xtm"));
-        QVERIFY(WriteFile(m_notConfig, "<NOTES><LINE>tank 3 leaks</LINE></NOTES>\n"));
+        QVERIFY(WriteAll(m_notConfig, "<NOTES><LINE>tank 3 leaks</LINE></NOTES>\n"));
     }
 
     // Loaded into a unit as it comes from the factory and saved again, the file comes back as it was

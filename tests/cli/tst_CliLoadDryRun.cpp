@@ -9,15 +9,6 @@
 
 using namespace CliFixture;
 
-namespace {
-
-bool WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-}  // namespace
-
 class TstCliLoadDryRun : public QObject {
     Q_OBJECT
 private slots:
@@ -39,7 +30,7 @@ private slots:
             QVERIFY(bad.contains(element));
             bad.replace(element, QStringLiteral("<%1>%2</%1>").arg(name, value));
         }
-        QVERIFY(WriteFile(m_badFile, bad.toLatin1()));
+        QVERIFY(WriteAll(m_badFile, bad.toLatin1()));
     }
 
     // With a link, only the version reads that identify the unit go out: not one line of the file,
@@ -114,7 +105,7 @@ private slots:
                              : file == QLatin1String("bad") ? m_badFile
                                                             : m_dir.filePath(QStringLiteral("notes.xtm"));
         if (file == QLatin1String("notes"))
-            QVERIFY(WriteFile(path, "<NOTES><LINE>tank 3 leaks</LINE></NOTES>\n"));
+            QVERIFY(WriteAll(path, "<NOTES><LINE>tank 3 leaks</LINE></NOTES>\n"));
         const TCliResult result = RunCli({"load", path, "--dry-run", "--firmware", firmware});
         QVERIFY2(result.ExitCode == exitCode,
                  qPrintable(QString::number(result.ExitCode) + ": " + result.Err));
